@@ -1,0 +1,9 @@
+#include "FloatFailures.h"
+
+namespace gyrel {
+
+void ThrowInvalidOp() { throw EInvalidOp(); }
+void ThrowZeroDivide() { throw EZeroDivide(); }
+void ThrowOverflow() { throw EOverflow(); }
+
+}  // namespace gyrel

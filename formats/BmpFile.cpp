@@ -1,0 +1,65 @@
+#include "BmpFile.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+
+namespace gyrel {
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::size_t kBytesPerPixel = 3;
+constexpr std::int32_t kPixelsPerMetre = 3780;  // 96 pixels per inch
+
+void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const std::uint32_t> colours) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const std::size_t w = static_cast<std::size_t>(width);
+  const std::size_t h = static_cast<std::size_t>(height);
+  if (colours.size() != w * h) throw std::invalid_argument("EncodeBmp24: colour count does not match the size");
+  const std::size_t rowSize = (w * kBytesPerPixel + 3) / 4 * 4;
+  const std::size_t imageSize = rowSize * h;
+  const std::size_t fileSize = kFileHeaderSize + kInfoHeaderSize + imageSize;
+  if (fileSize > 0xFFFFFFFFu) throw std::length_error("EncodeBmp24: picture too large for a BMP file");
+
+  std::vector<std::uint8_t> out;
+  out.reserve(fileSize);
+  out.push_back('B');
+  out.push_back('M');
+  PutLE(out, static_cast<std::uint32_t>(fileSize), 4);
+  PutLE(out, 0, 4);  // reserved
+  PutLE(out, kFileHeaderSize + kInfoHeaderSize, 4);
+
+  PutLE(out, kInfoHeaderSize, 4);
+  PutLE(out, static_cast<std::uint32_t>(width), 4);
+  PutLE(out, static_cast<std::uint32_t>(height), 4);  // positive: rows from the bottom up
+  PutLE(out, 1, 2);                                    // planes
+  PutLE(out, kBytesPerPixel * 8, 2);
+  PutLE(out, 0, 4);  // no compression
+  PutLE(out, static_cast<std::uint32_t>(imageSize), 4);
+  PutLE(out, kPixelsPerMetre, 4);
+  PutLE(out, kPixelsPerMetre, 4);
+  PutLE(out, 0, 4);  // colours used: no table
+  PutLE(out, 0, 4);  // important colours: all
+
+  for (std::size_t row = h; row-- > 0;) {
+    const std::uint32_t* colour = colours.data() + row * w;
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::uint32_t c = colour[x];  // 0x00BBGGRR; the file holds blue, green, red
+      out.push_back(static_cast<std::uint8_t>(c >> 16));
+      out.push_back(static_cast<std::uint8_t>(c >> 8));
+      out.push_back(static_cast<std::uint8_t>(c));
+    }
+    out.resize(out.size() + rowSize - w * kBytesPerPixel, 0);
+  }
+  return out;
+}
+
+}  // namespace gyrel

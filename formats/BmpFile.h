@@ -1,0 +1,16 @@
+#pragma once
+// Windows bitmap (BMP) files with 24 bits per pixel.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace gyrel {
+
+// A 14-byte file header, a 40-byte information header and the rows from the
+// bottom up, three bytes a pixel (blue, green, red), each row padded to a
+// multiple of four bytes. `colours` holds width * height values 0x00BBGGRR,
+// row by row from the top.
+std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const std::uint32_t> colours);
+
+}  // namespace gyrel

@@ -1,0 +1,44 @@
+# Shared by scripts/run and scripts/test: makes sure the Debian packages
+# Gyrel builds and tests with are present.
+#
+# As root it installs what is missing with apt-get; as anyone else it
+# prints the exact line to run and stops.
+
+GYREL_PACKAGES=(
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpng-dev
+  qt6-base-dev libgl-dev
+  xvfb xauth xdotool x11-utils imagemagick
+)
+
+gyrel_missing_packages() {
+  local pkg
+  for pkg in "${GYREL_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed"; then
+      printf '%s\n' "$pkg"
+    fi
+  done
+}
+
+gyrel_ensure_packages() {
+  local missing
+  mapfile -t missing < <(gyrel_missing_packages)
+  if [ "${#missing[@]}" -eq 0 ]; then
+    return 0
+  fi
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  else
+    echo "Gyrel needs these Debian packages. Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+gyrel_build() {
+  local root="$1"
+  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$root/build" -j "$(nproc)"
+}
