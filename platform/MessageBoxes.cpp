@@ -1,0 +1,79 @@
+#include "MessageBoxes.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QMessageBox>
+
+#include "ModalRunner.h"
+#include "TApplication.h"
+
+namespace {
+
+struct DialogKind {
+  QMessageBox::Icon icon;
+  const char* caption;
+};
+
+DialogKind KindOf(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return {QMessageBox::Warning, "Warning"};
+    case mtError: return {QMessageBox::Critical, "Error"};
+    case mtInformation: return {QMessageBox::Information, "Information"};
+    case mtConfirmation: break;
+  }
+  return {QMessageBox::Question, "Confirm"};
+}
+
+struct ButtonKind {
+  QMessageBox::StandardButton standard;
+  const char* caption;
+};
+
+ButtonKind KindOf(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes: return {QMessageBox::Yes, "&Yes"};
+    case mbNo: return {QMessageBox::No, "&No"};
+    case mbOK: return {QMessageBox::Ok, "OK"};
+    case mbCancel: break;
+  }
+  return {QMessageBox::Cancel, "Cancel"};
+}
+
+TModalResult ResultOf(int answer) {
+  switch (answer) {
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    case QMessageBox::Ok: return mrOK;
+    case QMessageBox::Cancel: return mrCancel;
+    default: return mrNone;
+  }
+}
+
+int Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
+        std::initializer_list<TMsgDlgBtn> buttons) {
+  QMessageBox box(icon, caption, text, QMessageBox::NoButton, Application->MainForm());
+  for (TMsgDlgBtn button : buttons) {
+    const ButtonKind kind = KindOf(button);
+    QPushButton* added = box.addButton(kind.standard);
+    added->setText(QString::fromLatin1(kind.caption));
+    if (box.defaultButton() == nullptr) box.setDefaultButton(added);
+  }
+  for (QMessageBox::StandardButton escape : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+    if (QAbstractButton* button = box.button(escape)) {
+      box.setEscapeButton(button);
+      break;
+    }
+  }
+  return Application->ModalRunner().Execute(box);
+}
+
+}  // namespace
+
+void ShowMessage(const QString& text) { Run(QMessageBox::NoIcon, Application->Title(), text, {mbOK}); }
+
+TModalResult MessageDlg(const QString& text, TMsgDlgType type, std::initializer_list<TMsgDlgBtn> buttons) {
+  const DialogKind kind = KindOf(type);
+  return ResultOf(Run(kind.icon, QString::fromLatin1(kind.caption), text, buttons));
+}
+
+void ShowFailureBox(const QString& text) { Run(QMessageBox::Critical, Application->Title(), text, {mbOK}); }

@@ -1,0 +1,45 @@
+#include "TApplication.h"
+
+#include "FailureReport.h"
+#include "MessageBoxes.h"
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv)
+    : toolkit_(argc, argv), modalRunner_(std::make_unique<TExecRunner>()) {
+  // Lets desktops match the window to gyrel.desktop and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("gyrel"));
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  while (!forms_.empty()) {
+    forms_.back().forgetReference();
+    forms_.pop_back();
+  }
+  Application = nullptr;
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> forgetReference) {
+  TForm* created = form.get();
+  forms_.push_back({std::move(form), std::move(forgetReference)});
+  created->DoCreate();
+}
+
+int TApplication::Run() {
+  if (TForm* main = MainForm()) main->Show();
+  return toolkit_.exec();
+}
+
+void TApplication::ShowException(const std::exception& failure) {
+  ShowFailureBox(ReportText(QString::fromUtf8(failure.what())));
+}
+
+void InvokeHandler(const TNotifyEvent& handler, TObject* sender) {
+  if (!handler) return;
+  try {
+    handler(sender);
+  } catch (const std::exception& failure) {
+    Application->ShowException(failure);
+  }
+}

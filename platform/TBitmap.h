@@ -1,0 +1,28 @@
+#pragma once
+// A bitmap of 24-bit colour, whatever the display's depth, so that every
+// colour value of a drawing is kept exactly. A new bitmap is white.
+
+#include <QImage>
+#include <functional>
+
+#include "TCanvas.h"
+
+class TBitmap {
+ public:
+  // A size of zero or less in either direction gives an empty bitmap.
+  TBitmap(int width, int height);
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  int Width() const { return image_.width(); }
+  int Height() const { return image_.height(); }
+  TCanvas& Canvas() { return canvas_; }
+  const QImage& Image() const { return image_; }
+
+  // Called after every change made through the canvas.
+  std::function<void()> OnChange;
+
+ private:
+  QImage image_;
+  TCanvas canvas_;
+};

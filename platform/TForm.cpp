@@ -1,0 +1,46 @@
+#include "TForm.h"
+
+#include <QLayout>
+#include <QPainter>
+#include <QScreen>
+
+#include "TApplication.h"
+#include "WindowSystem.h"
+
+TForm::TForm(QWidget* parent) : QWidget(parent), color_(palette().color(QPalette::Window)) {}
+
+void TForm::SetCaption(const QString& caption) {
+  setWindowTitle(caption);
+  FlushWindowSystem();
+}
+
+void TForm::setColor(const QColor& color) {
+  color_ = color;
+  update();
+}
+
+void TForm::Show() {
+  if (!shownBefore_ && screenCentred_) {
+    const QRect area = screen()->availableGeometry();
+    move(area.center() - rect().center());
+  }
+  shownBefore_ = true;
+  show();
+}
+
+void TForm::DoCreate() {
+  // The controls the layout places (a panel along the top, the image in the
+  // rest) take their sizes before OnCreate reads them.
+  if (layout() != nullptr) layout()->activate();
+  InvokeHandler(OnCreate, this);
+}
+
+void TForm::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), color_);
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  InvokeHandler(OnResize, this);
+}

@@ -1,0 +1,83 @@
+#include "Unit1.h"
+
+#include <memory>
+
+#include "Failures.h"
+#include "FileNames.h"
+#include "LocaleNumbers.h"
+#include "MessageBoxes.h"
+#include "Real6.h"
+#include "Renderer.h"
+
+TForm1* Form1 = nullptr;
+int DrawWidth = 0;
+int DrawHeight = 0;
+
+TForm1::TForm1(QWidget* parent) : TForm(parent) {
+  setupUi(this);
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
+  OnResize = [this](TObject* sender) { FormResize(sender); };
+  ScrollBar1->OnChange = [this](TObject* sender) { ScrollBar1Change(sender); };
+  Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
+  Button2->OnClick = [this](TObject* sender) { Button2Click(sender); };
+  Button3->OnClick = [this](TObject* sender) { Button3Click(sender); };
+}
+
+void TForm1::FormCreate(TObject* Sender) {
+  const QString startValue = FloatToStrFixed(1.5L, 1);
+  Edit1->SetText(startValue);
+  Edit2->SetText(startValue);
+  Edit3->SetText(startValue);
+  FormResize(Sender);
+  Button3Click(Sender);
+  ScrollBar1Change(Sender);
+}
+
+void TForm1::FormResize(TObject*) {
+  Label5->SetCaption(IntToStr(Image1->Width()) + u'x' + IntToStr(Image1->Height()));
+}
+
+void TForm1::ScrollBar1Change(TObject*) { Label4->SetCaption(IntToStr(ScrollBar1->Position())); }
+
+void TForm1::Button1Click(TObject* Sender) {
+  DrawWidth = Image1->Width();
+  DrawHeight = Image1->Height();
+  Image1->Picture().SetBitmap(std::make_unique<TBitmap>(DrawWidth, DrawHeight));
+  Button3Click(Sender);
+
+  gyrel::MapParams params;
+  try {
+    params.a = gyrel::ToReal6(StrToFloat(Edit1->Text()));
+    params.b = gyrel::ToReal6(StrToFloat(Edit2->Text()));
+    params.c = gyrel::ToReal6(StrToFloat(Edit3->Text()));
+  } catch (const EConvertError&) {
+    ShowMessage(QStringLiteral("Извините, a,b,c не могут быть преобразованы как вещественные числа"));
+    return;
+  }
+  const int n = ScrollBar1->Position();
+
+  gyrel::RenderAttractor(params, n, DrawWidth, DrawHeight, Image1->Canvas(),
+                         [](int percent) { Form1->SetCaption(IntToStr(percent) + u'%'); });
+  Form1->SetCaption(QStringLiteral("Gyrel"));
+}
+
+void TForm1::Button2Click(TObject*) {
+  if (!SaveDialog1->Execute()) return;
+  QString name = ChangeFileExt(SaveDialog1->FileName(), QStringLiteral(".bmp"));
+  if (name.size() == 4) name = QStringLiteral("morvexian.bmp");
+  if (FileExists(name)) {
+    const QString question = QStringLiteral("Вы действительно хотите переписать ") + ExtractFileName(name) + u'?';
+    if (MessageDlg(question, mtConfirmation, {mbYes, mbNo}) != mrYes) return;
+  }
+  try {
+    Image1->Picture().SaveToFile(name);
+  } catch (const EFCreateError&) {
+    ShowMessage(QStringLiteral("Не могу открыть ") + name + QStringLiteral(" для записи. Проверьте права доступа и диск."));
+  }
+}
+
+void TForm1::Button3Click(TObject*) {
+  TCanvas& canvas = Image1->Canvas();
+  canvas.Brush().Color = clBlack;
+  canvas.FillRect(Rect(0, 0, DrawWidth, DrawHeight));
+}
