@@ -3,6 +3,7 @@
 // two stores.
 
 #include "Real6.h"
+#include "Real6Value.h"
 
 namespace gyrel {
 
@@ -10,8 +11,15 @@ struct MapParams {
   Real6 a, b, c;
 };
 
+// The parameters as they enter the arithmetic: exactly, through FromReal6.
+struct MapOperands {
+  explicit constexpr MapOperands(const MapParams& params) noexcept
+      : a(FromReal6(params.a)), b(FromReal6(params.b)), c(FromReal6(params.c)) {}
+  long double a, b, c;
+};
+
 struct OrbitPoint {
-  Real6 x, y;
+  Real6Value x, y;
 };
 
 // The x87 square root, correctly rounded in the current precision; unlike
@@ -23,14 +31,13 @@ inline long double ExtendedSqrt(long double v) noexcept {
 
 // xn := y - sign(x) * sqrt(|x * b - c|) and yn := a - x, each computed in
 // extended precision and rounded once when stored. The operands are finite
-// six-byte reals, so no step can fail before the stores.
-inline OrbitPoint OrbitStep(Real6 x, Real6 y, const MapParams& params) {
+// six-byte reals, so nothing can fail before the stores.
+inline OrbitPoint OrbitStep(Real6Value x, Real6Value y, const MapOperands& params) {
   const int s = RealSign(x);
-  const long double ex = FromReal6(x);
-  long double t = ex * FromReal6(params.b);
-  t = ExtendedSqrt(__builtin_fabsl(t - FromReal6(params.c)));
+  long double t = x.Value() * params.b;
+  t = ExtendedSqrt(__builtin_fabsl(t - params.c));
   t = t * s;
-  return {ToReal6(FromReal6(y) - t), ToReal6(FromReal6(params.a) - ex)};
+  return {Real6Value::Stored(y.Value() - t), Real6Value::Stored(params.a - x.Value())};
 }
 
 }  // namespace gyrel

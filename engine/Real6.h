@@ -8,7 +8,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "FloatFailures.h"
@@ -68,9 +67,8 @@ static_assert(sizeof(Real6) == 6 && alignof(Real6) == 1, "Real6 is six packed by
 namespace real6_detail {
 
 constexpr std::uint64_t ToWord(Real6 r) noexcept {
-  std::uint64_t word = 0;
-  for (int i = real6_layout::kBytes - 1; i >= 0; --i) word = (word << 8) | r.bytes[i];
-  return word;
+  return std::uint64_t{r.bytes[0]} | std::uint64_t{r.bytes[1]} << 8 | std::uint64_t{r.bytes[2]} << 16 |
+         std::uint64_t{r.bytes[3]} << 24 | std::uint64_t{r.bytes[4]} << 32 | std::uint64_t{r.bytes[5]} << 40;
 }
 
 constexpr Real6 FromWord(std::uint64_t word) noexcept {

@@ -7,11 +7,13 @@ namespace {
 
 // The bounds start beyond anything the orbit can reach, so that the first
 // point sets both maxima.
-constexpr Real6 kSeedLow = ToReal6(1e38L);
-constexpr Real6 kSeedHigh = ToReal6(-1e38L);
+constexpr Real6Value kSeedLow{ToReal6(1e38L)};
+constexpr Real6Value kSeedHigh{ToReal6(-1e38L)};
 
 // Extended division with the failures of the x87: 0 / 0 is an invalid
-// operation, anything else over 0 a division by zero.
+// operation, anything else over 0 a division by zero. Nothing else in the
+// engine can fail before a store: its operands are six-byte reals, far
+// inside the extended range, and square roots are taken of magnitudes.
 long double Divide(long double numerator, long double denominator) {
   if (denominator == 0) {
     if (numerator == 0) ThrowInvalidOp();
@@ -26,11 +28,10 @@ int Percent(long double done, int n) { return RoundToInt(done / (2.0L * n) * 100
 
 // A new maximum is not compared with the minimum: the first point of an
 // orbit only ever counts as a maximum.
-void Widen(Real6 value, Real6& low, Real6& high) {
-  const long double v = FromReal6(value);
-  if (v > FromReal6(high)) {
+void Widen(Real6Value value, Real6Value& low, Real6Value& high) {
+  if (value.Value() > high.Value()) {
     high = value;
-  } else if (v < FromReal6(low)) {
+  } else if (value.Value() < low.Value()) {
     low = value;
   }
 }
@@ -38,37 +39,33 @@ void Widen(Real6 value, Real6& low, Real6& high) {
 }  // namespace
 
 OrbitBounds ScanBounds(const MapParams& params, int n, const ReportProgress& progress) {
+  const X87Precision precision;
+  const MapOperands operands(params);
   OrbitBounds bounds{kSeedLow, kSeedHigh, kSeedLow, kSeedHigh};
-  Real6 x{}, y{};
+  OrbitPoint point;
   for (int i = 1; i <= n; ++i) {
-    const OrbitPoint next = OrbitStep(x, y, params);
-    Widen(next.x, bounds.xmin, bounds.xmax);
-    Widen(next.y, bounds.ymin, bounds.ymax);
-    x = next.x;
-    y = next.y;
+    point = OrbitStep(point.x, point.y, operands);
+    Widen(point.x, bounds.xmin, bounds.xmax);
+    Widen(point.y, bounds.ymin, bounds.ymax);
     if (i % 100 == 0) progress(Percent(i, n));
   }
   return bounds;
 }
 
-void PlotOrbit(const MapParams& params, int n, const OrbitBounds& bounds, Real6 sx, Real6 sy, int width,
+void PlotOrbit(const MapParams& params, int n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy, int width,
                int height, PixelSurface& surface, const ReportProgress& progress) {
-  const long double xmin = FromReal6(bounds.xmin);
-  const long double ymin = FromReal6(bounds.ymin);
-  const long double xscale = FromReal6(sx);
-  const long double yscale = FromReal6(sy);
-  Real6 x{}, y{};
+  const X87Precision precision;
+  const MapOperands operands(params);
+  OrbitPoint point;
   // The first visit goes to the centre; each later one to the point the
   // previous step mapped, so the last point is computed but never drawn.
   int px = width / 2;
   int py = height / 2;
   for (int j = 1; j <= n; ++j) {
     surface.Write(px, py, surface.Read(px, py) + HitStep);  // wraps as a 32-bit sum
-    const OrbitPoint next = OrbitStep(x, y, params);
-    x = next.x;
-    y = next.y;
-    px = RoundToInt((FromReal6(x) - xmin) * xscale);
-    py = RoundToInt((FromReal6(y) - ymin) * yscale);
+    point = OrbitStep(point.x, point.y, operands);
+    px = RoundToInt((point.x.Value() - bounds.xmin.Value()) * sx.Value());
+    py = RoundToInt((point.y.Value() - bounds.ymin.Value()) * sy.Value());
     if (j % 100 == 0) progress(Percent(static_cast<long double>(n) + j, n));
   }
 }
@@ -77,8 +74,8 @@ void RenderAttractor(const MapParams& params, int n, int width, int height, Pixe
                      const ReportProgress& progress) {
   const X87Precision precision;
   const OrbitBounds bounds = ScanBounds(params, n, progress);
-  const Real6 sx = ToReal6(Divide(width, FromReal6(bounds.xmax) - FromReal6(bounds.xmin)));
-  const Real6 sy = ToReal6(Divide(height, FromReal6(bounds.ymax) - FromReal6(bounds.ymin)));
+  const Real6Value sx = Real6Value::Stored(Divide(width, bounds.xmax.Value() - bounds.xmin.Value()));
+  const Real6Value sy = Real6Value::Stored(Divide(height, bounds.ymax.Value() - bounds.ymin.Value()));
   PlotOrbit(params, n, bounds, sx, sy, width, height, surface, progress);
 }
 

@@ -14,7 +14,7 @@
 namespace gyrel {
 
 struct OrbitBounds {
-  Real6 xmin, xmax, ymin, ymax;
+  Real6Value xmin, xmax, ymin, ymax;
 };
 
 // Added to a pixel's colour value at every visit: red E8 and green 03.
@@ -27,7 +27,7 @@ using ReportProgress = std::function<void(int percent)>;
 // Every function below may throw the failures of FloatFailures.h; they end
 // the rendering where they occur, and the visits made so far stay.
 OrbitBounds ScanBounds(const MapParams& params, int n, const ReportProgress& progress);
-void PlotOrbit(const MapParams& params, int n, const OrbitBounds& bounds, Real6 sx, Real6 sy, int width,
+void PlotOrbit(const MapParams& params, int n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy, int width,
                int height, PixelSurface& surface, const ReportProgress& progress);
 // `surface` is expected to be black everywhere.
 void RenderAttractor(const MapParams& params, int n, int width, int height, PixelSurface& surface,

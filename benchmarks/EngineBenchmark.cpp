@@ -1,0 +1,102 @@
+// Times the exact orbit step against a bare long double loop of the same
+// map, and a whole rendering at the window's largest iteration count.
+// Prints the ratio of the first two, measured in this run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "MemorySurface.h"
+#include "Renderer.h"
+#include "X87Precision.h"
+
+namespace {
+
+using namespace gyrel;
+
+constexpr int kSteps = 100000;
+
+const MapParams kDefaults{ToReal6(1.5L), ToReal6(1.5L), ToReal6(1.5L)};
+
+void ExactStepChain(benchmark::State& state) {
+  const X87Precision precision;
+  for (auto _ : state) {
+    const MapOperands operands(kDefaults);
+    OrbitPoint point;
+    for (int i = 0; i < kSteps; ++i) point = OrbitStep(point.x, point.y, operands);
+    Real6 x = point.x.Bytes();
+    Real6 y = point.y.Bytes();
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(y);
+  }
+  state.SetItemsProcessed(state.iterations() * kSteps);
+}
+BENCHMARK(ExactStepChain);
+
+// The same map with the state kept in long double: no stores, no roundings.
+void BareLongDoubleChain(benchmark::State& state) {
+  const X87Precision precision;
+  const long double a = 1.5L, b = 1.5L, c = 1.5L;
+  for (auto _ : state) {
+    long double x = 0, y = 0;
+    for (int i = 0; i < kSteps; ++i) {
+      const int s = (x > 0) - (x < 0);
+      const long double t = ExtendedSqrt(__builtin_fabsl(x * b - c)) * s;
+      const long double xn = y - t;
+      y = a - x;
+      x = xn;
+    }
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(y);
+  }
+  state.SetItemsProcessed(state.iterations() * kSteps);
+}
+BENCHMARK(BareLongDoubleChain);
+
+void RenderAttractor640x480(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    MemorySurface surface(640, 480);
+    state.ResumeTiming();
+    RenderAttractor(kDefaults, kSteps, 640, 480, surface, [](int) {});
+    benchmark::DoNotOptimize(surface.Pixels().data());
+  }
+}
+BENCHMARK(RenderAttractor640x480)->Unit(benchmark::kMillisecond);
+
+// Remembers the time per iteration of every benchmark it prints.
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+  }
+  double Time(const std::string& name) const {
+    const auto found = seconds_.find(name);
+    return found == seconds_.end() ? 0 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double exact = reporter.Time("ExactStepChain");
+  const double bare = reporter.Time("BareLongDoubleChain");
+  if (exact > 0 && bare > 0) {
+    std::printf("\nexact step chain / bare long double chain: %.2f (goal: 1.5 or less)\n", exact / bare);
+    std::printf("exact step: %.1f ns, bare step: %.1f ns\n", exact / kSteps, bare / kSteps);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,146 @@
+// Six-byte reals: the byte layout, the two conversions, integer rounding
+// and the sign.
+
+#include "Real6.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace gyrel {
+namespace {
+
+using Bytes = std::array<std::uint8_t, 6>;
+
+std::string Hex(const Real6& r) {
+  std::string text;
+  char buffer[4];
+  for (const std::uint8_t b : r.bytes) {
+    std::snprintf(buffer, sizeof buffer, "%02X ", b);
+    text += buffer;
+  }
+  text.pop_back();
+  return text;
+}
+
+struct StoreCase {
+  const char* name;
+  long double value;
+  Bytes bytes;
+};
+
+class ToReal6Bytes : public testing::TestWithParam<StoreCase> {};
+
+TEST_P(ToReal6Bytes, StoresTheListedBytes) {
+  const StoreCase& c = GetParam();
+  EXPECT_EQ(Hex(ToReal6(c.value)), Hex(Real6{c.bytes}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToReal6Bytes,
+    testing::Values(
+        StoreCase{"OneAndAHalf", 1.5L, {0x81, 0x00, 0x00, 0x00, 0x00, 0x40}},
+        StoreCase{"MinusOneAndAHalf", -1.5L, {0x81, 0x00, 0x00, 0x00, 0x00, 0xC0}},
+        StoreCase{"One", 1.0L, {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"Half", 0.5L, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"TenToThe38", 1e38L, {0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16}},
+        StoreCase{"MinusTenToThe38", -1e38L, {0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96}},
+        // 1 + 2^-40: only the 41st bit is set below the 40 kept, a tie, which
+        // goes away from zero rather than to the even neighbour 1.
+        StoreCase{"TieGoesAwayFromZero", 1.0L + 0x1p-40L, {0x81, 0x01, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"NegativeTieGoesAwayFromZero", -(1.0L + 0x1p-40L), {0x81, 0x01, 0x00, 0x00, 0x00, 0x80}},
+        // 1 + 3 * 2^-40 is a tie whose kept bits are odd: away from zero too.
+        StoreCase{"OddTieGoesAwayFromZero", 1.0L + 0x3p-40L, {0x81, 0x02, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"JustBelowTieTruncates", 1.0L + 0x1p-40L - 0x1p-63L, {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        // Forty ones and the 41st bit set: the carry raises the exponent.
+        StoreCase{"CarryIntoTheExponent", 2.0L - 0x1p-40L, {0x82, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"Largest", 0x1p127L - 0x1p87L, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+        StoreCase{"Smallest", 0x1p-128L, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        // Below the smallest before rounding, but rounded up to it.
+        StoreCase{"RoundsUpToSmallest", 0x1p-128L - 0x1p-169L, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"UnderflowIsZero", 0x1p-129L, {0, 0, 0, 0, 0, 0}},
+        StoreCase{"NegativeUnderflowDropsTheSign", -0x1p-129L, {0, 0, 0, 0, 0, 0}},
+        StoreCase{"Zero", 0.0L, {0, 0, 0, 0, 0, 0}},
+        StoreCase{"NegativeZero", -0.0L, {0, 0, 0, 0, 0, 0}}),
+    [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+
+TEST(ToReal6, ConstantsAreRoundedWhenTheProgramIsBuilt) {
+  constexpr Real6 seed = ToReal6(1e38L);
+  static_assert(seed.bytes == Bytes{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16});
+  char text[32];
+  std::snprintf(text, sizeof text, "%.16Lg", FromReal6(seed));
+  EXPECT_STREQ(text, "9.999999999999182e+37");
+}
+
+TEST(ToReal6, OverflowFailsAndKeepsTheTarget) {
+  Real6 target = ToReal6(1.5L);
+  for (const long double tooLarge : {2e38L, -2e38L, 0x1p127L, 0x1p127L - 0x1p86L, 1e4000L,
+                                     std::numeric_limits<long double>::infinity(),
+                                     std::numeric_limits<long double>::quiet_NaN()}) {
+    SCOPED_TRACE(static_cast<double>(tooLarge));
+    try {
+      target = ToReal6(tooLarge);
+      ADD_FAILURE() << "no failure";
+    } catch (const EOverflow& failure) {
+      EXPECT_STREQ(failure.what(), "Floating point overflow");
+    }
+    EXPECT_EQ(target, ToReal6(1.5L));
+  }
+}
+
+TEST(FromReal6, IsExact) {
+  EXPECT_EQ(FromReal6(Real6{{0x81, 0x00, 0x00, 0x00, 0x00, 0x40}}), 1.5L);
+  EXPECT_EQ(FromReal6(Real6{{0x80, 0x3E, 0xBD, 0x28, 0x4C, 0x22}}), 0x1.4498517A7Cp-1L);
+  EXPECT_EQ(FromReal6(Real6{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), -(0x1p127L - 0x1p87L));
+  EXPECT_EQ(FromReal6(Real6{{0x01, 0x00, 0x00, 0x00, 0x00, 0x80}}), -0x1p-128L);
+}
+
+TEST(FromReal6, ExponentZeroIsPositiveZeroWhateverFollows) {
+  const long double value = FromReal6(Real6{{0x00, 0x12, 0x34, 0x56, 0x78, 0x9A}});
+  EXPECT_EQ(value, 0.0L);
+  EXPECT_FALSE(std::signbit(value));
+}
+
+TEST(RealSign, OfZeroIsZero) {
+  EXPECT_EQ(RealSign(ToReal6(0.0L)), 0);
+  EXPECT_EQ(RealSign(Real6{{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), 0);
+  EXPECT_EQ(RealSign(ToReal6(0x1p-128L)), 1);
+  EXPECT_EQ(RealSign(ToReal6(1.5L)), 1);
+  EXPECT_EQ(RealSign(ToReal6(-1e38L)), -1);
+}
+
+struct RoundCase {
+  long double value;
+  std::int32_t expected;
+};
+
+class RoundToIntTies : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundToIntTies, RoundsToNearestEven) { EXPECT_EQ(RoundToInt(GetParam().value), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundToIntTies,
+                         testing::Values(RoundCase{2.5L, 2}, RoundCase{3.5L, 4}, RoundCase{-2.5L, -2},
+                                         RoundCase{0.5L, 0}, RoundCase{-0.5L, 0}, RoundCase{1.5L, 2},
+                                         RoundCase{2.4999999999L, 2}, RoundCase{-3.75L, -4},
+                                         RoundCase{2147483647.49L, 2147483647},
+                                         RoundCase{-2147483648.5L, -2147483648},  // to even: fits
+                                         RoundCase{0x1p-140L, 0}));
+
+TEST(RoundToInt, OutsideThe32BitRangeIsAnInvalidOperation) {
+  for (const long double outside : {2147483647.5L, 2147483648.0L, -2147483648.51L, -2147483649.0L, 1e30L, 0x1p62L,
+                                    -0x1p63L, std::numeric_limits<long double>::infinity(),
+                                    std::numeric_limits<long double>::quiet_NaN()}) {
+    SCOPED_TRACE(static_cast<double>(outside));
+    try {
+      RoundToInt(outside);
+      ADD_FAILURE() << "no failure";
+    } catch (const EInvalidOp& failure) {
+      EXPECT_STREQ(failure.what(), "Invalid floating point operation");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gyrel
