@@ -9,6 +9,7 @@ GYREL_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpng-dev
   qt6-base-dev libgl-dev
   xvfb xauth xdotool x11-utils imagemagick
+  locales-all
 )
 
 gyrel_missing_packages() {

@@ -1,0 +1,202 @@
+// gyrel-render end to end: the files it writes hold the engine's picture,
+// and bad input or a failing render leaves no file behind.
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "MemorySurface.h"
+#include "Renderer.h"
+
+namespace gyrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  const std::string text = ReadText(path);
+  return {text.begin(), text.end()};
+}
+
+// A picture read back from a file: 0x00BBGGRR values, rows from the top.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> colours;
+};
+
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+Picture DecodeBmp24(const std::vector<std::uint8_t>& file) {
+  Picture picture;
+  if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || Le32(file, 14) != 40 || file[28] != 24) return picture;
+  picture.width = static_cast<int>(Le32(file, 18));
+  picture.height = static_cast<int>(Le32(file, 22));
+  const std::size_t rowSize = (static_cast<std::size_t>(picture.width) * 3 + 3) / 4 * 4;
+  const std::size_t offset = Le32(file, 10);
+  if (file.size() != offset + rowSize * picture.height) return Picture{};
+  for (int y = 0; y < picture.height; ++y) {
+    const std::size_t row = offset + rowSize * (picture.height - 1 - y);
+    for (int x = 0; x < picture.width; ++x) {
+      const std::size_t at = row + 3 * x;
+      picture.colours.push_back(file[at] << 16 | file[at + 1] << 8 | file[at + 2]);
+    }
+  }
+  return picture;
+}
+
+Picture DecodePng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  for (std::size_t i = 0; i < rgb.size(); i += 3) picture.colours.push_back(rgb[i + 2] << 16 | rgb[i + 1] << 8 | rgb[i]);
+  return picture;
+}
+
+std::vector<std::uint32_t> EnginePicture(long double a, long double b, long double c, int n, int width, int height) {
+  MemorySurface surface(width, height);
+  RenderAttractor({ToReal6(a), ToReal6(b), ToReal6(c)}, n, width, height, surface, [](int) {});
+  return surface.Pixels();
+}
+
+class GyrelRender : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("gyrel-render-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Outcome Run(const std::string& arguments) const {
+    const std::string command = std::string("'") + GYREL_RENDER + "' " + arguments + " > '" +
+                                (dir_ / "stdout").string() + "' 2> '" + (dir_ / "stderr").string() + "'";
+    const int raw = std::system(command.c_str());
+    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(dir_ / "stdout"), ReadText(dir_ / "stderr")};
+    fs::remove(dir_ / "stdout");
+    fs::remove(dir_ / "stderr");
+    return outcome;
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  bool Empty() const { return fs::is_empty(dir_); }
+
+  fs::path dir_;
+};
+
+TEST_F(GyrelRender, DefaultBmpHoldsTheEnginePicture) {
+  const Outcome outcome = Run("-o '" + Path("default.bmp") + "'");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::uint8_t> file = ReadBytes(Path("default.bmp"));
+  ASSERT_EQ(file.size(), 54u + 640u * 480u * 3u);
+  EXPECT_EQ(Le32(file, 2), file.size());
+  EXPECT_EQ(Le32(file, 10), 54u);
+  const Picture picture = DecodeBmp24(file);
+  EXPECT_EQ(picture.width, 640);
+  EXPECT_EQ(picture.height, 480);
+  const std::vector<std::uint32_t> expected = EnginePicture(1.5L, 1.5L, 1.5L, 50000, 640, 480);
+  EXPECT_EQ(picture.colours, expected);
+  EXPECT_EQ(picture.colours[240 * 640 + 320] & 0xFFFF, 0x03E8u) << "the first visit lands in the centre";
+}
+
+TEST_F(GyrelRender, PngAndOddSizesHoldTheSamePixels) {
+  const Outcome outcome = Run("-a -1.1 -b 0.2 -c 2 --iterations 30000 --size 333x201 --output '" +
+                              Path("odd.PNG") + "'");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const Picture png = DecodePng(Path("odd.PNG"));
+  EXPECT_EQ(png.width, 333);
+  EXPECT_EQ(png.height, 201);
+  EXPECT_EQ(png.colours, EnginePicture(-1.1L, 0.2L, 2.0L, 30000, 333, 201));
+
+  ASSERT_EQ(Run("-a -1.1 -b 0.2 -c 2 -n 30000 --size 333x201 -o '" + Path("odd.bmp") + "'").status, 0);
+  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("odd.bmp"))).colours, png.colours);
+}
+
+TEST_F(GyrelRender, ReadsNumbersByTheWindowsRules) {
+  ASSERT_EQ(Run("-a ' 15e-1 ' -b +1.50 -c 1.5e -n 2000 --size 64x48 -o '" + Path("a.bmp") + "'").status, 0);
+  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("a.bmp"))).colours, EnginePicture(1.5L, 1.5L, 1.5L, 2000, 64, 48));
+}
+
+TEST_F(GyrelRender, AFailingRenderWritesNothing) {
+  const Outcome outcome = Run("-a 0 -o '" + Path("zero.bmp") + "'");
+  EXPECT_NE(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "gyrel-render: Floating point division by zero\n");
+  EXPECT_TRUE(Empty());
+
+  const Outcome overflow = Run("-c 9E99 -o '" + Path("big.bmp") + "'");
+  EXPECT_NE(overflow.status, 0);
+  EXPECT_EQ(overflow.err, "gyrel-render: -c: Floating point overflow\n");
+  EXPECT_TRUE(Empty());
+}
+
+TEST_F(GyrelRender, AFailingRenderKeepsAnExistingFile) {
+  ASSERT_EQ(Run("-n 1000 --size 16x16 -o '" + Path("keep.bmp") + "'").status, 0);
+  const std::vector<std::uint8_t> before = ReadBytes(Path("keep.bmp"));
+  EXPECT_NE(Run("-a 0 -o '" + Path("keep.bmp") + "'").status, 0);
+  EXPECT_EQ(ReadBytes(Path("keep.bmp")), before);
+}
+
+TEST_F(GyrelRender, BadCommandLinesNameTheirFault) {
+  struct Case {
+    std::string arguments;
+    std::string named;
+  };
+  const std::string out = " -o '" + Path("bad.bmp") + "'";
+  for (const Case& c : {Case{"-a x" + out, "-a: 'x' is not a number"}, Case{"-b ''" + out, "-b: '' is not a number"},
+                        Case{"-c 1,5" + out, "-c: '1,5' is not a number"}, Case{"-n abc" + out, "--iterations"},
+                        Case{"-n 99999999999" + out, "--iterations"}, Case{"--size 0x480" + out, "--size: '0x480'"},
+                        Case{"--size 640" + out, "--size: '640'"}, Case{"--size 70000x2" + out, "--size: '70000x2'"},
+                        Case{"--size 20000x20000" + out, "--size: '20000x20000' has more than"},
+                        Case{"-o '" + Path("bad.txt") + "'", "must end in .bmp or .png"},
+                        Case{"", "--output is required"}, Case{"--frobnicate" + out, "--frobnicate"}}) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.arguments;
+    EXPECT_NE(outcome.err.find(c.named), std::string::npos) << c.arguments << " gave " << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_TRUE(Empty()) << c.arguments;
+  }
+}
+
+TEST_F(GyrelRender, ACannotBeCreatedFileIsReported) {
+  const Outcome outcome = Run("-n 100 --size 4x4 -o '" + Path("missing/dir.bmp") + "'");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("gyrel-render: cannot create"), std::string::npos) << outcome.err;
+}
+
+TEST_F(GyrelRender, HelpAndVersion) {
+  const Outcome help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: gyrel-render"), std::string::npos);
+  EXPECT_NE(help.out.find("--iterations"), std::string::npos);
+  const Outcome version = Run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("gyrel-render ", 0), 0u) << version.out;
+}
+
+}  // namespace
+}  // namespace gyrel

@@ -1,0 +1,57 @@
+// gyrel-render: renders the attractor into a BMP or PNG file, pixel for
+// pixel the picture the window draws for the same input.
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "BmpFile.h"
+#include "FileReplace.h"
+#include "FloatFailures.h"
+#include "MemorySurface.h"
+#include "PngFile.h"
+#include "RenderOptions.h"
+#include "Renderer.h"
+
+namespace {
+
+// A number that reads but does not fit six bytes fails as a store does;
+// the message names the option.
+gyrel::Real6 Parameter(const char* option, long double value) {
+  try {
+    return gyrel::ToReal6(value);
+  } catch (const gyrel::EOverflow& failure) {
+    throw std::runtime_error(std::string(option) + ": " + failure.what());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace gyrel;
+  const ParsedCommandLine command = ParseRenderOptions(argc, argv, std::cout, std::cerr);
+  if (!command.options) return command.exitStatus;
+  const RenderOptions& options = *command.options;
+
+  try {
+    const MapParams params{Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
+    MemorySurface surface(options.width, options.height);
+    RenderAttractor(params, options.iterations, options.width, options.height, surface, [](int) {});
+    const auto file = options.format == ImageFormat::Png
+                          ? EncodePng(surface.Width(), surface.Height(), surface.Pixels())
+                          : EncodeBmp24(surface.Width(), surface.Height(), surface.Pixels());
+    WriteFileReplacing(options.output, file);
+  } catch (const FileCreateError& failure) {
+    std::cerr << "gyrel-render: cannot create " << failure.what() << '\n';
+    return 1;
+  } catch (const FileWriteError& failure) {
+    std::cerr << "gyrel-render: cannot write " << failure.what() << '\n';
+    return 1;
+  } catch (const std::exception& failure) {
+    std::cerr << "gyrel-render: " << failure.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
