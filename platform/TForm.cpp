@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 
 #include "TApplication.h"
 #include "WindowSystem.h"
@@ -21,8 +22,9 @@ void TForm::setColor(const QColor& color) {
 
 void TForm::Show() {
   if (!shownBefore_ && screenCentred_) {
-    const QRect area = screen()->availableGeometry();
-    move(area.center() - rect().center());
+    // The client area goes to the centre; a window manager's frame, whose
+    // size is known only once shown, is left out of the reckoning.
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
   }
   shownBefore_ = true;
   show();

@@ -63,8 +63,7 @@ void TForm1::Button1Click(TObject* Sender) {
 
 void TForm1::Button2Click(TObject*) {
   if (!SaveDialog1->Execute()) return;
-  QString name = ChangeFileExt(SaveDialog1->FileName(), QStringLiteral(".bmp"));
-  if (name.size() == 4) name = QStringLiteral("morvexian.bmp");
+  const QString name = SaveFileName(SaveDialog1->FileName());
   if (FileExists(name)) {
     const QString question = QStringLiteral("Вы действительно хотите переписать ") + ExtractFileName(name) + u'?';
     if (MessageDlg(question, mtConfirmation, {mbYes, mbNo}) != mrYes) return;
@@ -74,6 +73,12 @@ void TForm1::Button2Click(TObject*) {
   } catch (const EFCreateError&) {
     ShowMessage(QStringLiteral("Не могу открыть ") + name + QStringLiteral(" для записи. Проверьте права доступа и диск."));
   }
+}
+
+QString SaveFileName(const QString& chosenName) {
+  const QString name = ChangeFileExt(chosenName, QStringLiteral(".bmp"));
+  if (name.size() == 4) return QStringLiteral("morvexian.bmp");
+  return name;
 }
 
 void TForm1::Button3Click(TObject*) {

@@ -21,6 +21,11 @@ class TForm1 : public TForm, public Ui::TForm1 {
 
 extern TForm1* Form1;
 
+// The file Save writes for the name chosen in its dialog: the extension
+// replaced by ".bmp", and "morvexian.bmp" in the current directory for a
+// name that is nothing but the extension.
+QString SaveFileName(const QString& chosenName);
+
 // The size of the last drawing, set by Redraw and painted black by Clear.
 extern int DrawWidth;
 extern int DrawHeight;

@@ -1,0 +1,184 @@
+// Redraw: the parameter texts, the engine's picture, the caption as progress
+// and the failures that end the command.
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QStringList>
+
+#include "WindowFixture.h"
+
+namespace {
+
+using RedrawTest = WindowTest;
+
+const QString NotANumber = QStringLiteral("Извините, a,b,c не могут быть преобразованы как вещественные числа");
+
+TEST_F(RedrawTest, DefaultsGiveTheEnginesPictureAndTheCaptionGyrel) {
+  Form1->Button1->click();
+  EXPECT_EQ(DrawWidth, 640);
+  EXPECT_EQ(DrawHeight, 480);
+  EXPECT_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 50000, 640, 480));
+  EXPECT_EQ(Form1->Caption(), QStringLiteral("Gyrel"));
+  EXPECT_TRUE(User().Boxes().empty());
+}
+
+TEST_F(RedrawTest, TwoRedrawsGiveTheSamePicture) {
+  Form1->Button1->click();
+  const std::vector<std::uint32_t> first = PicturePixels();
+  Form1->Button1->click();
+  EXPECT_EQ(PicturePixels(), first);
+}
+
+TEST_F(RedrawTest, DrawsAtTheImagesCurrentSize) {
+  Form1->resize(320, 232);
+  Form1->Button1->click();
+  EXPECT_EQ(DrawWidth, 320);
+  EXPECT_EQ(DrawHeight, 200);
+  EXPECT_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 50000, 320, 200));
+}
+
+TEST_F(RedrawTest, TakesTheIterationCountFromTheScrollBar) {
+  Form1->ScrollBar1->SetPosition(7000);
+  Form1->Button1->click();
+  EXPECT_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 7000, 640, 480));
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(RedrawTest, CaptionShowsEachPercentageWhileThePictureWaitsForTheEnd) {
+  QCoreApplication::processEvents();  // the start-up paint is behind us
+  PaintCounter counter;
+  Form1->Image1->installEventFilter(&counter);
+  QStringList captions;
+  std::vector<int> paintsSoFar;
+  QObject::connect(Form1, &QWidget::windowTitleChanged, [&](const QString& caption) {
+    captions.push_back(caption);
+    paintsSoFar.push_back(counter.paints);
+  });
+
+  Form1->Button1->click();
+
+  QStringList expected;
+  for (int percent = 0; percent <= 100; ++percent) expected.push_back(QString::number(percent) + u'%');
+  expected.push_back(QStringLiteral("Gyrel"));
+  EXPECT_EQ(captions, expected);
+  EXPECT_EQ(paintsSoFar, std::vector<int>(paintsSoFar.size(), 0));
+  EXPECT_EQ(counter.paints, 0);
+  QCoreApplication::processEvents();
+  EXPECT_GE(counter.paints, 1);
+}
+
+TEST_F(RedrawTest, ZeroForALeavesTheCaptionAtFiftyPercent) {
+  Form1->Edit1->SetText(QStringLiteral("0"));
+  Form1->Button1->click();
+  EXPECT_EQ(Form1->Caption(), QStringLiteral("50%"));
+  ASSERT_EQ(User().Boxes().size(), 1u);
+  EXPECT_EQ(User().Boxes()[0].text, QStringLiteral("Floating point division by zero."));
+  EXPECT_EQ(User().Boxes()[0].icon, QMessageBox::Critical);
+  // The scale division fails before any visit.
+  EXPECT_EQ(PicturePixels(), std::vector<std::uint32_t>(640 * 480, gyrel::Black));
+  // The program carries on: the next command works.
+  Form1->Edit1->SetText(Localised(QStringLiteral("1.5")));
+  Form1->Button1->click();
+  EXPECT_EQ(Form1->Caption(), QStringLiteral("Gyrel"));
+}
+
+enum class Outcome { Drawn, Message, Report };
+
+struct ParameterCase {
+  const char* name;
+  // "." stands for the locale's decimal separator, "~" for the other one of
+  // "." and ",".
+  const char* a;
+  const char* b;
+  const char* c;
+  Outcome outcome;
+  long double drawnA = 0, drawnB = 0, drawnC = 0;  // what a drawing is made with
+  const char* report = "";
+  const char* captionAfter = "";
+};
+
+QString InLocale(const char* text) {
+  const QChar other = ExpectedSeparator() == u'.' ? QChar(u',') : QChar(u'.');
+  return Localised(QString::fromUtf8(text)).replace(u'~', other);
+}
+
+class ParameterTextTest : public WindowTest, public ::testing::WithParamInterface<ParameterCase> {};
+
+TEST_P(ParameterTextTest, GivesItsPictureMessageOrReport) {
+  const ParameterCase& c = GetParam();
+  Form1->Edit1->SetText(InLocale(c.a));
+  Form1->Edit2->SetText(InLocale(c.b));
+  Form1->Edit3->SetText(InLocale(c.c));
+  for (auto [box, text] : {std::pair{Form1->Edit1, c.a}, std::pair{Form1->Edit2, c.b}, std::pair{Form1->Edit3, c.c}})
+    ASSERT_EQ(box->Text(), InLocale(text)) << "a text longer than the box takes";
+  Form1->SetCaption(QStringLiteral("73%"));
+
+  Form1->Button1->click();
+
+  const std::vector<ShownBox>& boxes = User().Boxes();
+  const std::vector<std::uint32_t> black(640 * 480, gyrel::Black);
+  switch (c.outcome) {
+    case Outcome::Drawn:
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(Form1->Caption(), QStringLiteral("Gyrel"));
+      EXPECT_EQ(PicturePixels(), EnginePicture(Params(c.drawnA, c.drawnB, c.drawnC), 50000, 640, 480));
+      break;
+    case Outcome::Message:
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, NotANumber);
+      EXPECT_EQ(boxes[0].caption, TestTitle);
+      EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+      EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("OK")});
+      EXPECT_EQ(Form1->Caption(), QStringLiteral("73%"));
+      EXPECT_EQ(PicturePixels(), black);
+      break;
+    case Outcome::Report:
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.report));
+      EXPECT_EQ(boxes[0].caption, TestTitle);
+      EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+      EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("OK")});
+      EXPECT_EQ(Form1->Caption(), QString::fromUtf8(c.captionAfter));
+      EXPECT_EQ(PicturePixels(), black);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParameterTextTest,
+    ::testing::Values(
+        ParameterCase{"Defaults", "1.5", "1.5", "1.5", Outcome::Drawn, 1.5, 1.5, 1.5},
+        ParameterCase{"SignsAndSpaces", "+1.5", " 1.5", "1.5 ", Outcome::Drawn, 1.5, 1.5, 1.5},
+        ParameterCase{"ExponentWithoutDigits", "1.5e", "1.5E", "15e-", Outcome::Drawn, 1.5, 1.5, 15},
+        ParameterCase{"OtherValues", "-2", ".5e1", "3.", Outcome::Drawn, -2, 5, 3},
+        ParameterCase{"EmptyA", "", "1.5", "1.5", Outcome::Message},
+        ParameterCase{"LoneSignB", "1.5", "-", "1.5", Outcome::Message},
+        ParameterCase{"LonePlusC", "1.5", "1.5", "+", Outcome::Message},
+        ParameterCase{"Letters", "abc", "1.5", "1.5", Outcome::Message},
+        ParameterCase{"OtherSeparator", "1~5", "1.5", "1.5", Outcome::Message},
+        ParameterCase{"TwoSeparators", "1..5", "1.5", "1.5", Outcome::Message},
+        ParameterCase{"ExponentAlone", "1.5", "e5", "1.5", Outcome::Message},
+        ParameterCase{"SpaceInside", "1.5", "1.5", "1 5", Outcome::Message},
+        ParameterCase{"TooBigForASixByteReal", "9E99", "1.5", "1.5", Outcome::Report, 0, 0, 0,
+                      "Floating point overflow.", "73%"},
+        ParameterCase{"TooBigB", "1.5", "2E38", "1.5", Outcome::Report, 0, 0, 0, "Floating point overflow.",
+                      "73%"},
+        ParameterCase{"ZeroA", "0", "1.5", "1.5", Outcome::Report, 0, 0, 0, "Floating point division by zero.",
+                      "50%"},
+        ParameterCase{"LoneSeparatorIsZero", ".", "1.5", "1.5", Outcome::Report, 0, 0, 0,
+                      "Floating point division by zero.", "50%"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

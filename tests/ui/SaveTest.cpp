@@ -1,0 +1,233 @@
+// Save: the dialog, the name rules, the question before overwriting, and
+// files that cannot be written.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "BmpFile.h"
+#include "WindowFixture.h"
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+void Put(const QString& path, const QByteArray& contents) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(contents), contents.size());
+}
+
+QByteArray Bmp(int width, int height, const std::vector<std::uint32_t>& colours) {
+  const std::vector<std::uint8_t> bytes = gyrel::EncodeBmp24(width, height, colours);
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+QStringList Entries(const QString& directory) {
+  return QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+const QByteArray OldContents = QByteArrayLiteral("an older picture");
+
+QString CannotOpen(const QString& name) {
+  return QStringLiteral("Не могу открыть ") + name + QStringLiteral(" для записи. Проверьте права доступа и диск.");
+}
+
+struct NameRule {
+  const char* chosen;
+  const char* written;
+};
+
+class SaveNameTest : public ::testing::TestWithParam<NameRule> {};
+
+TEST_P(SaveNameTest, ReplacesTheExtension) {
+  EXPECT_EQ(SaveFileName(QString::fromUtf8(GetParam().chosen)).toStdString(), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveNameTest,
+    ::testing::Values(NameRule{"picture.txt", "picture.bmp"}, NameRule{"archive.tar.gz", "archive.tar.bmp"},
+                      NameRule{"C:\\my.dir\\pic", "C:\\my.dir\\pic.bmp"},
+                      NameRule{"/home/me/my.dir/pic", "/home/me/my.dir/pic.bmp"},
+                      NameRule{"d.x:pic", "d.x:pic.bmp"}, NameRule{"pic", "pic.bmp"},
+                      NameRule{"pic.bmp", "pic.bmp"}, NameRule{"pic.", "pic.bmp"},
+                      NameRule{"/tmp/картина.txt", "/tmp/картина.bmp"}, NameRule{"", "morvexian.bmp"},
+                      NameRule{".txt", "morvexian.bmp"}, NameRule{".bmp", "morvexian.bmp"},
+                      NameRule{"a", "a.bmp"}, NameRule{"/.txt", "/.bmp"}));
+
+class SaveTest : public WindowTest {
+ protected:
+  QString Path(const char* name) const { return directory_.filePath(QString::fromUtf8(name)); }
+  QTemporaryDir directory_;
+};
+
+TEST_F(SaveTest, DialogOffersBitmapsAndLeavesOverwritingToTheCommand) {
+  User().AnswerFileDialog(std::nullopt);
+  Form1->Button2->click();
+  ASSERT_EQ(User().FileDialogs().size(), 1u);
+  const ShownFileDialog& dialog = User().FileDialogs()[0];
+  EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptSave);
+  EXPECT_EQ(dialog.nameFilters, QStringList{QStringLiteral("Файлы Bitmap (*.bmp)")});
+  EXPECT_TRUE(dialog.options.testFlag(QFileDialog::DontConfirmOverwrite));
+  EXPECT_TRUE(dialog.options.testFlag(QFileDialog::DontUseNativeDialog));
+  EXPECT_TRUE(dialog.defaultSuffix.isEmpty());
+  EXPECT_TRUE(User().Boxes().empty());
+}
+
+TEST_F(SaveTest, CancelWritesNothing) {
+  User().AnswerFileDialog(std::nullopt);
+  Form1->Button2->click();
+  EXPECT_TRUE(Entries(directory_.path()).isEmpty());
+}
+
+TEST_F(SaveTest, BeforeAnyRedrawWritesTheWhiteStartUpPicture) {
+  User().AnswerFileDialog(Path("picture.txt"));
+  Form1->Button2->click();
+  EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("picture.bmp")});
+  EXPECT_EQ(Contents(Path("picture.bmp")), Bmp(640, 480, std::vector<std::uint32_t>(640 * 480, gyrel::White)));
+  EXPECT_TRUE(User().Boxes().empty());
+}
+
+TEST_F(SaveTest, WritesTheDrawingExactly) {
+  Form1->Button1->click();
+  User().AnswerFileDialog(Path("attractor"));
+  Form1->Button2->click();
+  EXPECT_EQ(Contents(Path("attractor.bmp")), Bmp(640, 480, EnginePicture(Params(1.5, 1.5, 1.5), 50000, 640, 480)));
+}
+
+TEST_F(SaveTest, FullStopInADirectoryIsNoExtension) {
+  ASSERT_TRUE(QDir(directory_.path()).mkdir(QStringLiteral("my.dir")));
+  User().AnswerFileDialog(Path("my.dir/pic"));
+  Form1->Button2->click();
+  EXPECT_TRUE(QFileInfo(Path("my.dir/pic.bmp")).isFile());
+  EXPECT_EQ(Entries(Path("my.dir")), QStringList{QStringLiteral("pic.bmp")});
+}
+
+TEST_F(SaveTest, AsksBeforeOverwritingAndNoKeepsTheFile) {
+  Put(Path("pic.bmp"), OldContents);
+  User().AnswerFileDialog(Path("pic.txt"));
+  User().AnswerBox(QMessageBox::No);
+  Form1->Button2->click();
+  ASSERT_EQ(User().Boxes().size(), 1u);
+  const ShownBox& question = User().Boxes()[0];
+  EXPECT_EQ(question.caption, QStringLiteral("Confirm"));
+  EXPECT_EQ(question.icon, QMessageBox::Question);
+  EXPECT_EQ(question.text, QStringLiteral("Вы действительно хотите переписать pic.bmp?"));
+  EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
+  EXPECT_EQ(question.defaultButton, QStringLiteral("&Yes"));
+  EXPECT_EQ(question.escapeButton, QStringLiteral("&No"));
+  EXPECT_EQ(Contents(Path("pic.bmp")), OldContents);
+  EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("pic.bmp")});
+}
+
+TEST_F(SaveTest, ClosingTheQuestionKeepsTheFile) {
+  Put(Path("pic.bmp"), OldContents);
+  User().AnswerFileDialog(Path("pic.bmp"));
+  User().AnswerBox(QMessageBox::NoButton);
+  Form1->Button2->click();
+  EXPECT_EQ(User().Boxes().size(), 1u);
+  EXPECT_EQ(Contents(Path("pic.bmp")), OldContents);
+}
+
+TEST_F(SaveTest, YesReplacesTheFile) {
+  Put(Path("pic.bmp"), OldContents);
+  User().AnswerFileDialog(Path("pic.bmp"));
+  User().AnswerBox(QMessageBox::Yes);
+  Form1->Button2->click();
+  EXPECT_EQ(User().Boxes().size(), 1u);
+  EXPECT_EQ(Contents(Path("pic.bmp")), Bmp(640, 480, PicturePixels()));
+  EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("pic.bmp")});
+}
+
+TEST_F(SaveTest, QuestionConcernsTheReplacedName) {
+  Put(Path("pic.txt"), OldContents);
+  User().AnswerFileDialog(Path("pic.txt"));
+  Form1->Button2->click();
+  EXPECT_TRUE(User().Boxes().empty());
+  EXPECT_EQ(Contents(Path("pic.txt")), OldContents);
+  EXPECT_EQ(Contents(Path("pic.bmp")), Bmp(640, 480, PicturePixels()));
+}
+
+TEST_F(SaveTest, ReadOnlyFileGivesTheMessageAndStaysAsItWas) {
+  Put(Path("pic.bmp"), OldContents);
+  ASSERT_TRUE(QFile::setPermissions(Path("pic.bmp"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  User().AnswerFileDialog(Path("pic.bmp"));
+  User().AnswerBox(QMessageBox::Yes);
+  Form1->Button2->click();
+  ASSERT_EQ(User().Boxes().size(), 2u);
+  const ShownBox& message = User().Boxes()[1];
+  EXPECT_EQ(message.text, CannotOpen(Path("pic.bmp")));
+  EXPECT_EQ(message.caption, TestTitle);
+  EXPECT_EQ(message.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(message.buttons, QStringList{QStringLiteral("OK")});
+  EXPECT_EQ(Contents(Path("pic.bmp")), OldContents);
+  EXPECT_EQ(QFileInfo(Path("pic.bmp")).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
+  EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("pic.bmp")});
+}
+
+TEST_F(SaveTest, MissingDirectoryGivesTheMessageAndCreatesNothing) {
+  User().AnswerFileDialog(Path("missing/pic.bmp"));
+  Form1->Button2->click();
+  ASSERT_EQ(User().Boxes().size(), 1u);
+  EXPECT_EQ(User().Boxes()[0].text, CannotOpen(Path("missing/pic.bmp")));
+  EXPECT_TRUE(Entries(directory_.path()).isEmpty());
+}
+
+// Lets no file of this process grow beyond `bytes`, as a full disk would;
+// it holds for the superuser too.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    active_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = SIG_DFL;
+  bool active_ = false;
+};
+
+TEST_F(SaveTest, FailingWriteGoesToTheReportAndLeavesTheOldFileWhole) {
+  Put(Path("pic.bmp"), OldContents);
+  User().AnswerFileDialog(Path("pic.bmp"));
+  User().AnswerBox(QMessageBox::Yes);
+  {
+    FileSizeLimit limit(64 * 1024);  // far below the picture's 900 kB
+    ASSERT_TRUE(limit.Active());
+    Form1->Button2->click();
+  }
+  ASSERT_EQ(User().Boxes().size(), 2u);
+  const ShownBox& report = User().Boxes()[1];
+  EXPECT_EQ(report.icon, QMessageBox::Critical);
+  EXPECT_EQ(report.caption, TestTitle);
+  EXPECT_TRUE(report.text.contains(Path("pic.bmp"))) << report.text.toStdString();
+  EXPECT_TRUE(report.text.endsWith(u'.')) << report.text.toStdString();
+  EXPECT_EQ(Contents(Path("pic.bmp")), OldContents);
+  EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("pic.bmp")});
+  // The program carries on: with room again the same command succeeds.
+  User().AnswerFileDialog(Path("pic.bmp"));
+  User().AnswerBox(QMessageBox::Yes);
+  Form1->Button2->click();
+  EXPECT_EQ(Contents(Path("pic.bmp")), Bmp(640, 480, PicturePixels()));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "WindowFixture.h"
+
+#include <cstdlib>
+
+#include "MemorySurface.h"
+#include "Real6.h"
+#include "Renderer.h"
+
+namespace {
+
+int argc = 1;
+char programName[] = "gyrel_ui_tests";
+char* argv[] = {programName, nullptr};
+
+}  // namespace
+
+void WindowTest::SetUp() {
+  // A fresh start: the drawing size is the program's, not the last test's.
+  DrawWidth = 0;
+  DrawHeight = 0;
+  application_ = std::make_unique<TApplication>(argc, argv);
+  auto user = std::make_unique<ScriptedRunner>();
+  user_ = user.get();
+  Application->SetModalRunner(std::move(user));
+  Application->SetTitle(TestTitle);
+  Application->CreateForm(Form1);
+  Form1->Show();
+}
+
+void WindowTest::TearDown() {
+  application_.reset();
+  EXPECT_EQ(Form1, nullptr);
+}
+
+QChar ExpectedSeparator() {
+  const char* separator = std::getenv("GYREL_TEST_DECIMAL_SEPARATOR");
+  return separator != nullptr && separator[0] != '\0' ? QChar::fromLatin1(separator[0]) : QChar(u'.');
+}
+
+QString Localised(QString text) { return text.replace(u'.', ExpectedSeparator()); }
+
+std::vector<std::uint32_t> PicturePixels() {
+  std::vector<std::uint32_t> pixels;
+  TBitmap* bitmap = Form1->Image1->Picture().Bitmap();
+  if (bitmap == nullptr) return pixels;
+  for (int y = 0; y < bitmap->Height(); ++y)
+    for (int x = 0; x < bitmap->Width(); ++x) pixels.push_back(bitmap->Canvas().Read(x, y));
+  return pixels;
+}
+
+std::vector<std::uint32_t> EnginePicture(const gyrel::MapParams& params, int n, int width, int height) {
+  gyrel::MemorySurface surface(width, height, gyrel::Black);
+  gyrel::RenderAttractor(params, n, width, height, surface, [](int) {});
+  return surface.Pixels();
+}
+
+gyrel::MapParams Params(long double a, long double b, long double c) {
+  return {gyrel::ToReal6(a), gyrel::ToReal6(b), gyrel::ToReal6(c)};
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Starts the program as its entry does, on Qt's offscreen platform, with a
+// scripted user at its dialogs.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Orbit.h"
+#include "ScriptedRunner.h"
+#include "TApplication.h"
+#include "Unit1.h"
+
+inline const QString TestTitle = QStringLiteral("Gyrel (test)");
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  ScriptedRunner& User() { return *user_; }
+
+ private:
+  std::unique_ptr<TApplication> application_;
+  ScriptedRunner* user_ = nullptr;
+};
+
+// The decimal separator the test run's locale is expected to have, as CTest
+// states it in GYREL_TEST_DECIMAL_SEPARATOR.
+QChar ExpectedSeparator();
+// `text` with every "." replaced by the expected separator.
+QString Localised(QString text);
+
+// The colours of Image1's picture, row by row from the top.
+std::vector<std::uint32_t> PicturePixels();
+
+// What the engine draws on a black memory surface of that size.
+std::vector<std::uint32_t> EnginePicture(const gyrel::MapParams& params, int n, int width, int height);
+gyrel::MapParams Params(long double a, long double b, long double c);
