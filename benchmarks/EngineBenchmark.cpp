@@ -35,6 +35,28 @@ void ExactStepChain(benchmark::State& state) {
 }
 BENCHMARK(ExactStepChain);
 
+// The same chain with each coordinate taken apart into its six bytes at
+// every store and put together again at every read.
+void BytesStepChain(benchmark::State& state) {
+  const X87Precision precision;
+  const MapOperands operands(kDefaults);
+  for (auto _ : state) {
+    Real6 x{}, y{};
+    for (int i = 0; i < kSteps; ++i) {
+      const OrbitPoint next = OrbitStep(Real6Value(x), Real6Value(y), operands);
+      const long double ex = next.x.Value(), ey = next.y.Value();
+      benchmark::DoNotOptimize(ex);  // keeps the byte conversions from folding away
+      benchmark::DoNotOptimize(ey);
+      x = ToReal6(ex);
+      y = ToReal6(ey);
+    }
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(y);
+  }
+  state.SetItemsProcessed(state.iterations() * kSteps);
+}
+BENCHMARK(BytesStepChain);
+
 // The same map with the state kept in long double: no stores, no roundings.
 void BareLongDoubleChain(benchmark::State& state) {
   const X87Precision precision;
@@ -92,10 +114,14 @@ int main(int argc, char** argv) {
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double exact = reporter.Time("ExactStepChain");
+  const double bytes = reporter.Time("BytesStepChain");
   const double bare = reporter.Time("BareLongDoubleChain");
   if (exact > 0 && bare > 0) {
     std::printf("\nexact step chain / bare long double chain: %.2f (goal: 1.5 or less)\n", exact / bare);
     std::printf("exact step: %.1f ns, bare step: %.1f ns\n", exact / kSteps, bare / kSteps);
+  }
+  if (bytes > 0 && bare > 0) {
+    std::printf("through the six bytes at every step / bare: %.2f\n", bytes / bare);
   }
   benchmark::Shutdown();
   return 0;
