@@ -28,8 +28,8 @@ inline long double RoundedToReal6(long double e) {
   const long double rest = e - kept;  // exact
   // Halfway and kept towards zero: e has 41 significant bits (its 41-bit
   // split leaves nothing over) and rest lies on e's side of zero. Both are
-  // folded into one comparison, so that the branch is taken only for those
-  // rare values: a nonzero leftover of the 41-bit split is a multiple of
+  // folded into one comparison, so that one branch decides (differences
+  // such as a - x are halfway often enough to matter): a nonzero leftover of the 41-bit split is a multiple of
   // e's last bit, above |e| * 2^-64, and split40 is at least |e| * 2^24, so
   // their product exceeds every possible |rest * e| (at most |e|^2 * 2^-40).
   const long double split41 = e * 0x1.000002p23L;
