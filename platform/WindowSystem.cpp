@@ -5,8 +5,9 @@
 #include <xcb/xcb.h>
 
 // On X11 the toolkit queues its requests on the xcb connection and sends
-// them when the event loop next turns. A command that runs inside one event
-// handler never lets it turn, so it sends them itself.
+// them when it sees fit, normally when the event loop turns. A command runs
+// inside one event handler and never lets it turn, so what must show at once
+// is sent here rather than left to the toolkit's habits.
 void FlushWindowSystem() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
