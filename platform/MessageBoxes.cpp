@@ -14,15 +14,7 @@ struct DialogKind {
   const char* caption;
 };
 
-DialogKind KindOf(TMsgDlgType type) {
-  switch (type) {
-    case mtWarning: return {QMessageBox::Warning, "Warning"};
-    case mtError: return {QMessageBox::Critical, "Error"};
-    case mtInformation: return {QMessageBox::Information, "Information"};
-    case mtConfirmation: break;
-  }
-  return {QMessageBox::Question, "Confirm"};
-}
+DialogKind KindOf(TMsgDlgType) { return {QMessageBox::Question, "Confirm"}; }
 
 struct ButtonKind {
   QMessageBox::StandardButton standard;
@@ -33,10 +25,9 @@ ButtonKind KindOf(TMsgDlgBtn button) {
   switch (button) {
     case mbYes: return {QMessageBox::Yes, "&Yes"};
     case mbNo: return {QMessageBox::No, "&No"};
-    case mbOK: return {QMessageBox::Ok, "OK"};
-    case mbCancel: break;
+    case mbOK: break;
   }
-  return {QMessageBox::Cancel, "Cancel"};
+  return {QMessageBox::Ok, "OK"};
 }
 
 TModalResult ResultOf(int answer) {
@@ -44,7 +35,6 @@ TModalResult ResultOf(int answer) {
     case QMessageBox::Yes: return mrYes;
     case QMessageBox::No: return mrNo;
     case QMessageBox::Ok: return mrOK;
-    case QMessageBox::Cancel: return mrCancel;
     default: return mrNone;
   }
 }
@@ -58,7 +48,7 @@ int Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
     added->setText(QString::fromLatin1(kind.caption));
     if (box.defaultButton() == nullptr) box.setDefaultButton(added);
   }
-  for (QMessageBox::StandardButton escape : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+  for (QMessageBox::StandardButton escape : {QMessageBox::No, QMessageBox::Ok}) {
     if (QAbstractButton* button = box.button(escape)) {
       box.setEscapeButton(button);
       break;

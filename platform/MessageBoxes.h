@@ -8,17 +8,17 @@
 
 class QMessageBox;
 
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel };
-enum TModalResult { mrNone, mrOK, mrCancel, mrYes, mrNo };
+enum TMsgDlgType { mtConfirmation };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK };
+enum TModalResult { mrNone, mrOK, mrYes, mrNo };
 
 // A simple box: the text, an OK button, the application title as caption,
 // no icon.
 void ShowMessage(const QString& text);
 
-// A box with the icon and caption of `type` ("Warning", "Error",
-// "Information", "Confirm") and `buttons` in the order given. The first
-// button is the default; Esc chooses Cancel, else No, else OK.
+// A box with the icon and caption of `type` (a question mark and "Confirm")
+// and `buttons` in the order given. The first button is the default; Esc
+// chooses No, else OK. Closing the box counts as Esc.
 TModalResult MessageDlg(const QString& text, TMsgDlgType type, std::initializer_list<TMsgDlgBtn> buttons);
 
 // The default failure report: the text, a stop icon, an OK button and the

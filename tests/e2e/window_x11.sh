@@ -115,11 +115,9 @@ cmp "$work/drawing.bmp" "$work/expected.bmp" || fail "drawing.bmp is not gyrel-r
 echo "saved drawing.bmp equals gyrel-render's picture"
 
 "$close_window" "$window"
-( sleep 30; kill "$app_pid" 2>/dev/null ) &
-watchdog=$!
+timeout 30 tail --pid="$app_pid" -f /dev/null || fail "the program went on after its window was closed"
 status=0
 wait "$app_pid" || status=$?
 app_pid=
-kill "$watchdog" 2>/dev/null || true
 [ "$status" = 0 ] || fail "the program ended with status $status after its window was closed"
 echo "window closed, program ended"

@@ -81,6 +81,13 @@ TEST_F(StartupTest, LabelsAreCentredInTheirOwnLargerFont) {
   EXPECT_EQ(Form1->Button1->font().pointSize(), 8);
 }
 
+TEST_F(StartupTest, SaveDialogIsPartOfTheFormButNeverShownInIt) {
+  EXPECT_FALSE(Form1->SaveDialog1->isVisible());
+  EXPECT_EQ(Form1->SaveDialog1->Filter(), QStringLiteral("Файлы Bitmap|*.bmp"));
+  EXPECT_TRUE(Form1->SaveDialog1->DefaultExt().isEmpty());
+  EXPECT_TRUE(Form1->SaveDialog1->Title().isEmpty());
+}
+
 TEST_F(StartupTest, ScrollBarCoversTheIterationCounts) {
   const TScrollBar* bar = Form1->ScrollBar1;
   EXPECT_EQ(bar->orientation(), Qt::Horizontal);
