@@ -38,6 +38,17 @@ TEST_F(RedrawTest, DrawsAtTheImagesCurrentSize) {
   EXPECT_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 50000, 320, 200));
 }
 
+TEST_F(RedrawTest, ImageOfNoHeightGivesAnEmptyPictureAndNoFailure) {
+  Form1->resize(640, 32);
+  ASSERT_EQ(Form1->Image1->Height(), 0);
+  Form1->Button1->click();
+  EXPECT_EQ(DrawWidth, 640);
+  EXPECT_EQ(DrawHeight, 0);
+  EXPECT_TRUE(PicturePixels().empty());
+  EXPECT_TRUE(User().Boxes().empty());
+  EXPECT_EQ(Form1->Caption(), QStringLiteral("Gyrel"));
+}
+
 TEST_F(RedrawTest, TakesTheIterationCountFromTheScrollBar) {
   Form1->ScrollBar1->SetPosition(7000);
   Form1->Button1->click();
