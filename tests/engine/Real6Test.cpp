@@ -126,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(Table, RoundToIntTies,
                                          RoundCase{2.4999999999L, 2}, RoundCase{-3.75L, -4},
                                          RoundCase{2147483647.49L, 2147483647},
                                          RoundCase{-2147483648.5L, -2147483648},  // to even: fits
-                                         RoundCase{0x1p-140L, 0}));
+                                         RoundCase{0x1p-140L, 0}),
+                         [](const testing::TestParamInfo<RoundCase>& info) {
+                           const std::int32_t to = info.param.expected;
+                           return "Case" + std::to_string(info.index) + "To" + (to < 0 ? "Minus" : "") +
+                                  std::to_string(to < 0 ? -static_cast<std::int64_t>(to) : to);
+                         });
 
 TEST(RoundToInt, OutsideThe32BitRangeIsAnInvalidOperation) {
   for (const long double outside : {2147483647.5L, 2147483648.0L, -2147483648.51L, -2147483649.0L, 1e30L, 0x1p62L,

@@ -139,7 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Progress,
                          testing::Values(ProgressCase{99, {}}, ProgressCase{100, {50, 100}},
                                          ProgressCase{150, {33, 83}}, ProgressCase{250, {20, 40, 70, 90}},
                                          // 12.5, 37.5, 62.5 and 87.5 round to even
-                                         ProgressCase{400, {12, 25, 38, 50, 62, 75, 88, 100}}));
+                                         ProgressCase{400, {12, 25, 38, 50, 62, 75, 88, 100}}),
+                         [](const testing::TestParamInfo<ProgressCase>& info) {
+                           return "Iterations" + std::to_string(info.param.n);
+                         });
 
 TEST(Progress, DefaultsRunFromZeroToOneHundred) {
   const std::vector<int> reports = Reports(kDefaults, 50000, 64, 48);

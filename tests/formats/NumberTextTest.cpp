@@ -42,7 +42,23 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"1 5", '.', kNone}, TextCase{"1e5x", '.', kNone}, TextCase{"0x10", '.', kNone},
                     TextCase{"\t1", '.', kNone}, TextCase{"inf", '.', kNone}, TextCase{"nan", '.', kNone},
                     // 0.1 is rounded once, to the nearest extended value
-                    TextCase{"0.1", '.', 0.1L}, TextCase{"0,1", ',', 0.1L}));
+                    TextCase{"0.1", '.', 0.1L}, TextCase{"0,1", ',', 0.1L}),
+    [](const testing::TestParamInfo<TextCase>& info) {
+      // The text spelt with letters and digits only, behind the case number.
+      std::string name = std::to_string(info.index) + "_";
+      for (const char ch : std::string(info.param.text)) {
+        switch (ch) {
+          case '.': name += "dot"; break;
+          case ',': name += "comma"; break;
+          case '-': name += "minus"; break;
+          case '+': name += "plus"; break;
+          case ' ': name += "space"; break;
+          case '\t': name += "tab"; break;
+          default: name += ch;
+        }
+      }
+      return name + (info.param.separator == ',' ? "_commaSeparator" : "");
+    });
 
 TEST(ParseExtended, BeyondTheExtendedRange) {
   EXPECT_EQ(ParseExtended("1e99999", '.'), std::numeric_limits<long double>::infinity());
