@@ -7,7 +7,7 @@
 GYREL_PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpng-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   xvfb xauth xdotool x11-utils imagemagick
   locales-all
 )
