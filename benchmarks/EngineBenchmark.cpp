@@ -88,6 +88,21 @@ void RenderAttractor640x480(benchmark::State& state) {
 }
 BENCHMARK(RenderAttractor640x480)->Unit(benchmark::kMillisecond);
 
+// One visit as the second pass makes it: read, add, write, through the
+// surface interface, at positions spread over the picture.
+void SurfaceVisit(benchmark::State& state) {
+  MemorySurface surface(640, 480);
+  PixelSurface& visited = surface;
+  std::uint32_t position = 1;
+  for (auto _ : state) {
+    position = position * 1664525u + 1013904223u;
+    const int x = static_cast<int>(position % 640), y = static_cast<int>((position >> 10) % 480);
+    visited.Write(x, y, visited.Read(x, y) + HitStep);
+  }
+  benchmark::DoNotOptimize(surface.Pixels().data());
+}
+BENCHMARK(SurfaceVisit);
+
 // Remembers the time per iteration of every benchmark it prints.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
