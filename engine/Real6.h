@@ -124,6 +124,11 @@ constexpr Real6 ToReal6(long double e) {
   return real6_detail::PackRoundedDouble(bits);
 }
 
+// The layout, checked where the program is built: 1.5 is 2^0 * (1 + 1/2).
+static_assert(ToReal6(1.5L).bytes == std::array<std::uint8_t, 6>{0x81, 0x00, 0x00, 0x00, 0x00, 0x40});
+static_assert(ToReal6(-1e38L).bytes == std::array<std::uint8_t, 6>{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96});
+static_assert(FromReal6(Real6{{0x80, 0x00, 0x00, 0x00, 0x00, 0x00}}) == 0.5L);
+
 // +1 above zero, 0 at zero, -1 below: read off the exponent and sign bits.
 constexpr int RealSign(Real6 r) noexcept {
   if (r.bytes[0] == 0) return 0;
