@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace gyrel {
@@ -47,10 +48,21 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+// A link to an existing file stands for the file: the new content goes
+// beside the file it points to and replaces that, and the link stays.
+std::string ThroughLinks(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  std::error_code failed;
+  const std::filesystem::path target = std::filesystem::canonical(path, failed);
+  return failed ? path : target.string();
+}
+
 }  // namespace
 
-void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> content) {
-  if (path.empty()) throw FileCreateError("empty file name");
+void WriteFileReplacing(const std::string& requestedPath, std::span<const std::uint8_t> content) {
+  if (requestedPath.empty()) throw FileCreateError("empty file name");
+  const std::string path = ThroughLinks(requestedPath);
 
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;

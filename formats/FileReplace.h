@@ -25,7 +25,8 @@ class FileWriteError : public std::runtime_error {
 };
 
 // Writes `content` to a new file beside `path`, flushes it to the disk and
-// then renames it over `path`. An existing file keeps its permission bits.
+// then renames it over `path`. An existing file keeps its permission bits;
+// a symbolic link to an existing file has that file replaced and stays a link.
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> content);
 
 }  // namespace gyrel

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -57,6 +58,17 @@ TEST_F(WriteFileReplacingTest, KeepsThePermissionsOfTheFileItReplaces) {
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(WriteFileReplacingTest, ALinkKeepsPointingAtTheNewContent) {
+  const fs::path file = dir_ / "picture.bmp";
+  const fs::path link = dir_ / "latest.bmp";
+  WriteFileReplacing(file, Bytes(4, 1));
+  fs::create_symlink(file.filename(), link);
+  WriteFileReplacing(link, Bytes(6, 2));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(file), Bytes(6, 2));
+  EXPECT_EQ(EntriesInDir(), 2u);
+}
+
 TEST_F(WriteFileReplacingTest, AReadOnlyFileIsNotTouched) {
   const fs::path file = dir_ / "picture.bmp";
   WriteFileReplacing(file, Bytes(50, 7));
@@ -73,10 +85,29 @@ TEST_F(WriteFileReplacingTest, AMissingDirectoryOrADirectoryCannotBeCreated) {
   EXPECT_EQ(EntriesInDir(), 0u);
 }
 
+// Run by the superuser, the attempt is made by a child process that has
+// become an ordinary user first.
 TEST_F(WriteFileReplacingTest, ADirectoryWithoutWriteRightCannotBeWrittenTo) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(WriteFileReplacing(dir_ / "picture.bmp", Bytes(5, 1)), FileCreateError);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    try {
+      WriteFileReplacing(dir_ / "picture.bmp", Bytes(5, 1));
+    } catch (const FileCreateError&) {
+      ::_exit(0);
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written anyway, 2: another failure, 3: could not drop rights";
+  EXPECT_EQ(EntriesInDir(), 0u);
 }
 
 // A file size limit makes the write fail partway, as a full disk would.
