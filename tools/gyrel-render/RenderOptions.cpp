@@ -19,27 +19,45 @@ std::string CheckNumber(const std::string& text) {
   return ParseExtended(text, '.') ? std::string() : "'" + text + "' is not a number";
 }
 
-std::string CheckSize(const std::string& text) {
-  const std::string problem = "'" + text + "' is not a size WIDTHxHEIGHT, each side from 1 to " +
-                              std::to_string(kMaxSide);
+struct Size {
+  int width, height;
+};
+
+// WIDTHxHEIGHT with each side from 1 to kMaxSide; nullopt otherwise.
+std::optional<Size> ParseSize(const std::string& text) {
   const std::size_t x = text.find_first_of("xX");
-  if (x == std::string::npos) return problem;
-  const auto side = [&](const std::string& digits) -> long long {
-    if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return -1;
-    return std::stoll(digits);
+  if (x == std::string::npos) return std::nullopt;
+  const auto side = [](const std::string& digits) {
+    const bool valid = !digits.empty() && digits.size() <= 5 && std::all_of(digits.begin(), digits.end(), ::isdigit);
+    const int value = valid ? std::stoi(digits) : 0;
+    return value <= kMaxSide ? value : 0;
   };
-  const long long w = side(text.substr(0, x));
-  const long long h = side(text.substr(x + 1));
-  if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return problem;
-  if (w * h > kMaxPixels) return "'" + text + "' has more than " + std::to_string(kMaxPixels) + " pixels";
+  const Size size{side(text.substr(0, x)), side(text.substr(x + 1))};
+  if (size.width < 1 || size.height < 1) return std::nullopt;
+  return size;
+}
+
+std::string CheckSize(const std::string& text) {
+  const std::optional<Size> size = ParseSize(text);
+  if (!size) {
+    return "'" + text + "' is not a size WIDTHxHEIGHT, each side from 1 to " + std::to_string(kMaxSide);
+  }
+  if (static_cast<long long>(size->width) * size->height > kMaxPixels) {
+    return "'" + text + "' has more than " + std::to_string(kMaxPixels) + " pixels";
+  }
   return {};
 }
 
-std::string CheckOutput(const std::string& path) {
+std::optional<ImageFormat> FormatOf(const std::string& path) {
   std::string lower = path;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  const bool known = lower.ends_with(".bmp") || lower.ends_with(".png");
-  return known ? std::string() : "'" + path + "' must end in .bmp or .png";
+  if (lower.ends_with(".bmp")) return ImageFormat::Bmp;
+  if (lower.ends_with(".png")) return ImageFormat::Png;
+  return std::nullopt;
+}
+
+std::string CheckOutput(const std::string& path) {
+  return FormatOf(path) ? std::string() : "'" + path + "' must end in .bmp or .png";
 }
 
 }  // namespace
@@ -72,15 +90,14 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
     return {std::nullopt, 2};
   }
 
+  // Every text has passed its check above.
   options.a = *ParseExtended(a, '.');
   options.b = *ParseExtended(b, '.');
   options.c = *ParseExtended(c, '.');
-  const std::size_t x = size.find_first_of("xX");
-  options.width = std::stoi(size.substr(0, x));
-  options.height = std::stoi(size.substr(x + 1));
-  std::string lower = options.output;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  options.format = lower.ends_with(".png") ? ImageFormat::Png : ImageFormat::Bmp;
+  const Size parsed = *ParseSize(size);
+  options.width = parsed.width;
+  options.height = parsed.height;
+  options.format = *FormatOf(options.output);
   return {options, 0};
 }
 
