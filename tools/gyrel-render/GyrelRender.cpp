@@ -1,6 +1,8 @@
 // gyrel-render: renders the attractor into a BMP or PNG file, pixel for
 // pixel the picture the window draws for the same input.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -29,16 +31,39 @@ gyrel::Real6 Parameter(const char* option, long double value) {
 
 }  // namespace
 
+// On a terminal the percentage counts up in place on one line, as it does
+// in the window's title; elsewhere nothing is shown.
+class ProgressLine {
+ public:
+  void Show(int percent) {
+    if (!onTerminal_ || percent == shown_) return;
+    shown_ = percent;
+    std::cerr << "\rgyrel-render: " << percent << '%' << std::flush;
+  }
+  // Ends the line, so that what follows starts on a line of its own.
+  void End() {
+    if (shown_ >= 0) std::cerr << '\n';
+    shown_ = -1;
+  }
+
+ private:
+  bool onTerminal_ = ::isatty(STDERR_FILENO) == 1;
+  int shown_ = -1;
+};
+
 int main(int argc, char** argv) {
   using namespace gyrel;
   const ParsedCommandLine command = ParseRenderOptions(argc, argv, std::cout, std::cerr);
   if (!command.options) return command.exitStatus;
   const RenderOptions& options = *command.options;
 
+  ProgressLine progress;
   try {
     const MapParams params{Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
     MemorySurface surface(options.width, options.height);
-    RenderAttractor(params, options.iterations, options.width, options.height, surface, [](int) {});
+    RenderAttractor(params, options.iterations, options.width, options.height, surface,
+                    [&](int percent) { progress.Show(percent); });
+    progress.End();
     const auto file = options.format == ImageFormat::Png
                           ? EncodePng(surface.Width(), surface.Height(), surface.Pixels())
                           : EncodeBmp24(surface.Width(), surface.Height(), surface.Pixels());
@@ -50,6 +75,7 @@ int main(int argc, char** argv) {
     std::cerr << "gyrel-render: cannot write " << failure.what() << '\n';
     return 1;
   } catch (const std::exception& failure) {
+    progress.End();
     std::cerr << "gyrel-render: " << failure.what() << '\n';
     return 1;
   }
