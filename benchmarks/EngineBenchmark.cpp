@@ -22,8 +22,8 @@ const MapParams kDefaults{ToReal6(1.5L), ToReal6(1.5L), ToReal6(1.5L)};
 
 void ExactStepChain(benchmark::State& state) {
   const X87Precision precision;
+  const MapOperands operands(kDefaults);
   for (auto _ : state) {
-    const MapOperands operands(kDefaults);
     OrbitPoint point;
     for (int i = 0; i < kSteps; ++i) point = OrbitStep(point.x, point.y, operands);
     Real6 x = point.x.Bytes();

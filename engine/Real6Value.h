@@ -6,8 +6,6 @@
 // apart into bytes, keeps the orbit in registers from step to step. The
 // bytes themselves are one call away.
 
-#include <cmath>
-
 #include "Real6.h"
 
 namespace gyrel {
@@ -29,9 +27,10 @@ inline long double RoundedToReal6(long double e) {
   // Halfway and kept towards zero: e has 41 significant bits (its 41-bit
   // split leaves nothing over) and rest lies on e's side of zero. Both are
   // folded into one comparison, so that one branch decides (differences
-  // such as a - x are halfway often enough to matter): a nonzero leftover of the 41-bit split is a multiple of
-  // e's last bit, above |e| * 2^-64, and split40 is at least |e| * 2^24, so
-  // their product exceeds every possible |rest * e| (at most |e|^2 * 2^-40).
+  // such as a - x are halfway often enough to matter): a nonzero leftover
+  // of the 41-bit split is a multiple of e's last bit, above |e| * 2^-64,
+  // and split40 is at least |e| * 2^24, so their product exceeds every
+  // possible |rest * e| (at most |e|^2 * 2^-40).
   const long double split41 = e * 0x1.000002p23L;
   const long double over41 = split41 - (split41 - e) - e;
   if (rest * e > __builtin_fabsl(over41 * split40)) [[unlikely]] kept += 2 * rest;
@@ -56,8 +55,8 @@ class Real6Value {
   long double value_ = 0;
 };
 
-// +1 above zero, 0 at zero, -1 below.
-// Without branches: the sign of an orbit coordinate is close to random.
+// +1 above zero, 0 at zero, -1 below; without branches, since the sign of
+// an orbit coordinate is close to random.
 constexpr int RealSign(Real6Value r) noexcept { return (r.Value() > 0) - (r.Value() < 0); }
 
 }  // namespace gyrel

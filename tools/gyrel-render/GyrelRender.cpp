@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
@@ -29,8 +28,6 @@ gyrel::Real6 Parameter(const char* option, long double value) {
   }
 }
 
-}  // namespace
-
 // On a terminal the percentage counts up in place on one line, as it does
 // in the window's title; elsewhere nothing is shown.
 class ProgressLine {
@@ -50,6 +47,8 @@ class ProgressLine {
   bool onTerminal_ = ::isatty(STDERR_FILENO) == 1;
   int shown_ = -1;
 };
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace gyrel;
