@@ -10,7 +10,7 @@
 
 #include "MemorySurface.h"
 #include "Renderer.h"
-#include "X87Precision.h"
+#include "Extended.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void BareLongDoubleChain(benchmark::State& state) {
     long double x = 0, y = 0;
     for (int i = 0; i < kSteps; ++i) {
       const int s = (x > 0) - (x < 0);
-      const long double t = ExtendedSqrt(__builtin_fabsl(x * b - c)) * s;
+      const long double t = Sqrt(Abs(x * b - c)) * s;
       const long double xn = y - t;
       y = a - x;
       x = xn;

@@ -2,7 +2,7 @@
 // One step of the hopalong map, with the roundings to six-byte reals at the
 // two stores.
 
-#include "Real6.h"
+#include "Extended.h"
 #include "Real6Value.h"
 
 namespace gyrel {
@@ -15,27 +15,20 @@ struct MapParams {
 struct MapOperands {
   explicit constexpr MapOperands(const MapParams& params) noexcept
       : a(FromReal6(params.a)), b(FromReal6(params.b)), c(FromReal6(params.c)) {}
-  long double a, b, c;
+  Extended a, b, c;
 };
 
 struct OrbitPoint {
   Real6Value x, y;
 };
 
-// The x87 square root, correctly rounded in the current precision; unlike
-// sqrtl it never goes through errno handling.
-inline long double ExtendedSqrt(long double v) noexcept {
-  asm("fsqrt" : "+t"(v));
-  return v;
-}
-
 // xn := y - sign(x) * sqrt(|x * b - c|) and yn := a - x, each computed in
 // extended precision and rounded once when stored. The operands are finite
 // six-byte reals, so nothing can fail before the stores.
 inline OrbitPoint OrbitStep(Real6Value x, Real6Value y, const MapOperands& params) {
   const int s = RealSign(x);
-  long double t = x.Value() * params.b;
-  t = ExtendedSqrt(__builtin_fabsl(t - params.c));
+  Extended t = x.Value() * params.b;
+  t = Sqrt(Abs(t - params.c));
   t = t * s;
   return {Real6Value::Stored(y.Value() - t), Real6Value::Stored(params.a - x.Value())};
 }

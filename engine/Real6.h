@@ -1,9 +1,8 @@
 #pragma once
-// Six-byte reals: the storage type of every real the engine keeps.
-//
-// All arithmetic runs in x87 extended precision (long double); a value is
-// rounded to six bytes only when it is stored. The map is chaotic, so these
-// roundings decide which orbit is drawn and must be followed exactly.
+// Six-byte reals: the storage type of every real the engine keeps, and the
+// layout of the IEEE double that carries them between bytes and arithmetic.
+// The arithmetic itself, and the roundings into and out of six bytes, are in
+// Extended.h.
 
 #include <array>
 #include <bit>
@@ -12,14 +11,6 @@
 
 #include "FloatFailures.h"
 
-#ifdef __FAST_MATH__
-#error "Gyrel's engine must not be built with -ffast-math: it relies on exact IEEE rounding."
-#endif
-#if !(defined(__x86_64__) || defined(__i386__))
-#error "Gyrel's engine needs the x87 80-bit extended format of x86 processors."
-#endif
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the x87 format with a 64-bit significand");
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53);
 static_assert(std::endian::native == std::endian::little);
 
@@ -91,59 +82,10 @@ constexpr Real6 PackRoundedDouble(std::uint64_t bits) {
 
 }  // namespace real6_detail
 
-// Exact: every six-byte real is an extended value.
-constexpr long double FromReal6(Real6 r) noexcept {
-  using namespace real6_layout;
-  const std::uint64_t word = real6_detail::ToWord(r);
-  const std::uint64_t exponent = word & kExponentMask;
-  std::uint64_t bits = (word >> kSignBit) << 63 |
-                       (exponent + kExponentRebias) << double_layout::kFractionBits |
-                       ((word >> kFractionShift) & kFractionMask) << double_layout::kDroppedBits;
-  bits &= exponent == 0 ? 0 : ~std::uint64_t{0};  // exponent byte 0 reads as +0.0
-  return std::bit_cast<double>(bits);
-}
-
-// Rounds the magnitude to 40 significant bits, ties away from zero (add one
-// at the 41st bit, ignore the rest). Throws EOverflow at 2^127 and beyond;
-// a result below 2^-128 is zero.
-//
-// The extended value is first rounded to a double (nearest-even, 53 bits),
-// whose bits then take the 41st-bit rounding. That equals rounding the
-// extended value directly except when the double lands exactly on a halfway
-// point: then the part the double dropped says whether the extended value
-// was below it in magnitude, and the result is truncated instead.
-constexpr Real6 ToReal6(long double e) {
-  using namespace double_layout;
-  const double d = static_cast<double>(e);
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
-  if ((bits & kDroppedMask) == kHalfBit) [[unlikely]] {
-    const long double dropped = e - static_cast<long double>(d);
-    if (dropped != 0 && (dropped < 0) != (d < 0)) return real6_detail::PackRoundedDouble(bits & ~kDroppedMask);
-  }
-  bits = (bits + kHalfBit) & ~kDroppedMask;  // a carry moves into the exponent by itself
-  return real6_detail::PackRoundedDouble(bits);
-}
-
-// The layout, checked where the program is built: 1.5 is 2^0 * (1 + 1/2).
-static_assert(ToReal6(1.5L).bytes == std::array<std::uint8_t, 6>{0x81, 0x00, 0x00, 0x00, 0x00, 0x40});
-static_assert(ToReal6(-1e38L).bytes == std::array<std::uint8_t, 6>{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96});
-static_assert(FromReal6(Real6{{0x80, 0x00, 0x00, 0x00, 0x00, 0x00}}) == 0.5L);
-
 // +1 above zero, 0 at zero, -1 below: read off the exponent and sign bits.
 constexpr int RealSign(Real6 r) noexcept {
   if (r.bytes[0] == 0) return 0;
   return (r.bytes[5] & 0x80) ? -1 : 1;
-}
-
-// Nearest integer, ties to even; throws EInvalidOp outside the 32-bit range.
-// Adding and removing 1.5 * 2^63 makes the FPU's own nearest-even rounding
-// drop the fraction, which needs no change of the rounding mode.
-inline std::int32_t RoundToInt(long double e) {
-  constexpr long double kShift = 0x1.8p63L;
-  if (!(e > -0x1p62L && e < 0x1p62L)) ThrowInvalidOp();  // NaN included
-  const long double rounded = (e + kShift) - kShift;
-  if (rounded < -0x1p31L || rounded > 0x1p31L - 1) ThrowInvalidOp();
-  return static_cast<std::int32_t>(rounded);
 }
 
 }  // namespace gyrel

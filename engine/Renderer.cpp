@@ -1,6 +1,6 @@
 #include "Renderer.h"
 
-#include "X87Precision.h"
+#include "Extended.h"
 
 namespace gyrel {
 namespace {
@@ -14,7 +14,7 @@ constexpr Real6Value kSeedHigh{ToReal6(-1e38L)};
 // operation, anything else over 0 a division by zero. Nothing else in the
 // engine can fail before a store: its operands are six-byte reals, far
 // inside the extended range, and square roots are taken of magnitudes.
-long double Divide(long double numerator, long double denominator) {
+Extended Divide(Extended numerator, Extended denominator) {
   if (denominator == 0) {
     if (numerator == 0) ThrowInvalidOp();
     ThrowZeroDivide();
@@ -24,7 +24,7 @@ long double Divide(long double numerator, long double denominator) {
 
 // done / (2 * n) * 100, with both integers taken exactly into extended, so
 // that neither 2 * n nor n + j can wrap for large n.
-int Percent(long double done, int n) { return RoundToInt(done / (2.0L * n) * 100); }
+int Percent(Extended done, int n) { return RoundToInt(done / (Extended(2) * n) * 100); }
 
 // A new maximum is not compared with the minimum: the first point of an
 // orbit only ever counts as a maximum.
@@ -66,7 +66,7 @@ void PlotOrbit(const MapParams& params, int n, const OrbitBounds& bounds, Real6V
     point = OrbitStep(point.x, point.y, operands);
     px = RoundToInt((point.x.Value() - bounds.xmin.Value()) * sx.Value());
     py = RoundToInt((point.y.Value() - bounds.ymin.Value()) * sy.Value());
-    if (j % 100 == 0) progress(Percent(static_cast<long double>(n) + j, n));
+    if (j % 100 == 0) progress(Percent(Extended(n) + j, n));
   }
 }
 

@@ -6,7 +6,7 @@
 #include "FileNames.h"
 #include "LocaleNumbers.h"
 #include "MessageBoxes.h"
-#include "Real6.h"
+#include "Extended.h"
 #include "Renderer.h"
 
 TForm1* Form1 = nullptr;

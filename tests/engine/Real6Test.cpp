@@ -1,7 +1,7 @@
 // Six-byte reals: the byte layout, the two conversions, integer rounding
 // and the sign.
 
-#include "Real6.h"
+#include "Extended.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <random>
 
-#include "X87Precision.h"
+#include "Extended.h"
 
 namespace gyrel {
 namespace {

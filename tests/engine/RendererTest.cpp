@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "MemorySurface.h"
-#include "X87Precision.h"
+#include "Extended.h"
 
 namespace gyrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "MemorySurface.h"
-#include "Real6.h"
+#include "Extended.h"
 #include "Renderer.h"
 
 namespace {

@@ -1,0 +1,137 @@
+#pragma once
+// The engine's extended-precision arithmetic, in one place: the number type
+// every computation of the engine runs in, and the few primitives it needs
+// beyond + - * / and comparisons. Engine code uses nothing else, so that
+// the arithmetic underneath can change without touching the passes.
+//
+// Here Extended is the x87's 80-bit format (long double): a 64-bit
+// significand, rounding to nearest-even once X87Precision is in force.
+
+#include <cstdint>
+#include <limits>
+
+#include "FloatFailures.h"
+#include "Real6.h"
+
+#ifdef __FAST_MATH__
+#error "Gyrel's engine must not be built with -ffast-math: it relies on exact IEEE rounding."
+#endif
+#if !(defined(__x86_64__) || defined(__i386__))
+#error "Gyrel's engine needs the x87 80-bit extended format of x86 processors."
+#endif
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must be the x87 format with a 64-bit significand");
+
+namespace gyrel {
+
+using Extended = long double;
+
+// Sets the x87 control word for the engine's arithmetic for the lifetime of
+// the object: 64-bit precision, rounding to nearest-even, every exception
+// masked (the engine checks its failures itself). The previous control word
+// comes back on destruction, also when a failure unwinds.
+class X87Precision {
+ public:
+  X87Precision() noexcept {
+    asm volatile("fnstcw %0" : "=m"(saved_));
+    const std::uint16_t engine = static_cast<std::uint16_t>((saved_ & ~kRoundingAndPrecision) | kExtended | kAllMasked);
+    asm volatile("fldcw %0" : : "m"(engine));
+  }
+  ~X87Precision() { asm volatile("fldcw %0" : : "m"(saved_)); }
+
+  X87Precision(const X87Precision&) = delete;
+  X87Precision& operator=(const X87Precision&) = delete;
+
+ private:
+  static constexpr std::uint16_t kRoundingAndPrecision = 0x0F00;  // RC bits 10-11, PC bits 8-9
+  static constexpr std::uint16_t kExtended = 0x0300;              // PC = 11, RC = 00 (nearest)
+  static constexpr std::uint16_t kAllMasked = 0x003F;
+  std::uint16_t saved_ = 0;
+};
+
+// The x87 square root, correctly rounded in the current precision; unlike
+// sqrtl it never goes through errno handling.
+inline Extended Sqrt(Extended v) noexcept {
+  asm("fsqrt" : "+t"(v));
+  return v;
+}
+
+inline Extended Abs(Extended v) noexcept { return __builtin_fabsl(v); }
+
+// Nearest integer, ties to even; throws EInvalidOp outside the 32-bit range.
+// Adding and removing 1.5 * 2^63 makes the FPU's own nearest-even rounding
+// drop the fraction, which needs no change of the rounding mode.
+inline std::int32_t RoundToInt(Extended e) {
+  constexpr Extended kShift = 0x1.8p63L;
+  if (!(e > -0x1p62L && e < 0x1p62L)) ThrowInvalidOp();  // NaN included
+  const Extended rounded = (e + kShift) - kShift;
+  if (rounded < -0x1p31L || rounded > 0x1p31L - 1) ThrowInvalidOp();
+  return static_cast<std::int32_t>(rounded);
+}
+
+// Exact: every six-byte real is an extended value.
+constexpr Extended FromReal6(Real6 r) noexcept {
+  using namespace real6_layout;
+  const std::uint64_t word = real6_detail::ToWord(r);
+  const std::uint64_t exponent = word & kExponentMask;
+  std::uint64_t bits = (word >> kSignBit) << 63 |
+                       (exponent + kExponentRebias) << double_layout::kFractionBits |
+                       ((word >> kFractionShift) & kFractionMask) << double_layout::kDroppedBits;
+  bits &= exponent == 0 ? 0 : ~std::uint64_t{0};  // exponent byte 0 reads as +0.0
+  return std::bit_cast<double>(bits);
+}
+
+// Rounds the magnitude to 40 significant bits, ties away from zero (add one
+// at the 41st bit, ignore the rest). Throws EOverflow at 2^127 and beyond;
+// a result below 2^-128 is zero.
+//
+// The extended value is first rounded to a double (nearest-even, 53 bits),
+// whose bits then take the 41st-bit rounding. That equals rounding the
+// extended value directly except when the double lands exactly on a halfway
+// point: then the part the double dropped says whether the extended value
+// was below it in magnitude, and the result is truncated instead.
+constexpr Real6 ToReal6(Extended e) {
+  using namespace double_layout;
+  const double d = static_cast<double>(e);
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+  if ((bits & kDroppedMask) == kHalfBit) [[unlikely]] {
+    const Extended dropped = e - static_cast<Extended>(d);
+    if (dropped != 0 && (dropped < 0) != (d < 0)) return real6_detail::PackRoundedDouble(bits & ~kDroppedMask);
+  }
+  bits = (bits + kHalfBit) & ~kDroppedMask;  // a carry moves into the exponent by itself
+  return real6_detail::PackRoundedDouble(bits);
+}
+
+// The layout, checked where the program is built: 1.5 is 2^0 * (1 + 1/2).
+static_assert(ToReal6(1.5L).bytes == std::array<std::uint8_t, 6>{0x81, 0x00, 0x00, 0x00, 0x00, 0x40});
+static_assert(ToReal6(-1e38L).bytes == std::array<std::uint8_t, 6>{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96});
+static_assert(FromReal6(Real6{{0x80, 0x00, 0x00, 0x00, 0x00, 0x00}}) == 0.5L);
+
+// FromReal6(ToReal6(e)), failing as ToReal6 does.
+//
+// Veltkamp's split, c = e * (2^24 + 1) and then c - (c - e), rounds e to
+// 64 - 24 = 40 significant bits, to nearest; only a value exactly halfway
+// between two neighbours (41 significant bits, the last one set) may go
+// either way, and ToReal6 sends those away from zero. The split needs the
+// FPU's nearest rounding with a 64-bit significand (X87Precision). Values
+// near the ends of the range take the exact path through the bytes.
+inline Extended RoundedToReal6(Extended e) {
+  const Extended magnitude = Abs(e);
+  if (!(magnitude >= 0x1p-127L && magnitude < 0x1p126L)) [[unlikely]] return FromReal6(ToReal6(e));
+  const Extended split40 = e * 0x1.000001p24L;
+  Extended kept = split40 - (split40 - e);
+  const Extended rest = e - kept;  // exact
+  // Halfway and kept towards zero: e has 41 significant bits (its 41-bit
+  // split leaves nothing over) and rest lies on e's side of zero. Both are
+  // folded into one comparison, so that one branch decides (differences
+  // such as a - x are halfway often enough to matter): a nonzero leftover
+  // of the 41-bit split is a multiple of e's last bit, above |e| * 2^-64,
+  // and split40 is at least |e| * 2^24, so their product exceeds every
+  // possible |rest * e| (at most |e|^2 * 2^-40).
+  const Extended split41 = e * 0x1.000002p23L;
+  const Extended over41 = split41 - (split41 - e) - e;
+  if (rest * e > Abs(over41 * split40)) [[unlikely]] kept += 2 * rest;
+  return kept;
+}
+
+}  // namespace gyrel
