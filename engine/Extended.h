@@ -83,7 +83,7 @@ constexpr Extended FromReal6(Real6 r) noexcept {
 
 // Rounds the magnitude to 40 significant bits, ties away from zero (add one
 // at the 41st bit, ignore the rest). Throws EOverflow at 2^127 and beyond;
-// a result below 2^-128 is zero.
+// a result below 2^-128 is zero. Infinities and NaNs fail as overflows.
 //
 // The extended value is first rounded to a double (nearest-even, 53 bits),
 // whose bits then take the 41st-bit rounding. That equals rounding the
@@ -94,6 +94,8 @@ constexpr Real6 ToReal6(Extended e) {
   using namespace double_layout;
   const double d = static_cast<double>(e);
   std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+  // Before rounding: a NaN's carry would run through the exponent into the sign.
+  if (((bits >> kFractionBits) & kExponentMask) == kExponentMask) [[unlikely]] ThrowOverflow();
   if ((bits & kDroppedMask) == kHalfBit) [[unlikely]] {
     const Extended dropped = e - static_cast<Extended>(d);
     if (dropped != 0 && (dropped < 0) != (d < 0)) return real6_detail::PackRoundedDouble(bits & ~kDroppedMask);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -89,6 +90,48 @@ TEST(ToReal6, OverflowFailsAndKeepsTheTarget) {
     EXPECT_EQ(target, ToReal6(1.5L));
   }
 }
+
+// An extended value from its sign-and-exponent word and its 64-bit significand.
+long double ExtendedFromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
+  long double e = 0;
+  std::memcpy(&e, &significand, 8);
+  std::memcpy(reinterpret_cast<char*>(&e) + 8, &signAndExponent, 2);
+  return e;
+}
+
+struct NaNCase {
+  const char* name;
+  std::uint16_t signAndExponent;
+  std::uint64_t significand;
+};
+
+class ToReal6OfNaN : public testing::TestWithParam<NaNCase> {};
+
+// Whatever its payload, a NaN is no number to store: no rounding may carry
+// its bits into a zero or a finite value.
+TEST_P(ToReal6OfNaN, FailsAsAnOverflow) {
+  const NaNCase& c = GetParam();
+  const long double nan = ExtendedFromBits(c.signAndExponent, c.significand);
+  ASSERT_TRUE(std::isnan(nan));
+  try {
+    const Real6 stored = ToReal6(nan);
+    ADD_FAILURE() << "stored " << Hex(stored);
+  } catch (const EOverflow& failure) {
+    EXPECT_STREQ(failure.what(), "Floating point overflow");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToReal6OfNaN,
+    testing::Values(NaNCase{"QuietAllOnes", 0x7FFF, 0xFFFFFFFFFFFFFFFF},
+                    NaNCase{"NegativeQuietAllOnes", 0xFFFF, 0xFFFFFFFFFFFFFFFF},
+                    NaNCase{"QuietTopPayload", 0x7FFF, 0xFFFFFFFFFFFFF800},
+                    NaNCase{"NegativeQuietTopPayload", 0xFFFF, 0xFFFFFFFFFFFFF800},
+                    NaNCase{"QuietHalfwayPayload", 0x7FFF, 0xC000000000000800},
+                    NaNCase{"SignallingAllOnes", 0x7FFF, 0xBFFFFFFFFFFFFFFF},
+                    NaNCase{"SignallingLowPayload", 0x7FFF, 0x8000000000000001},
+                    NaNCase{"DefaultQuiet", 0xFFFF, 0xC000000000000000}),
+    [](const testing::TestParamInfo<NaNCase>& info) { return std::string(info.param.name); });
 
 TEST(FromReal6, IsExact) {
   EXPECT_EQ(FromReal6(Real6{{0x81, 0x00, 0x00, 0x00, 0x00, 0x40}}), 1.5L);
