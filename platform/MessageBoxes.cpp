@@ -42,6 +42,8 @@ TModalResult ResultOf(int answer) {
 int Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
         std::initializer_list<TMsgDlgBtn> buttons) {
   QMessageBox box(icon, caption, text, QMessageBox::NoButton, Application->MainForm());
+  // File names and failure texts are shown as they are, never read as markup.
+  box.setTextFormat(Qt::PlainText);
   for (TMsgDlgBtn button : buttons) {
     const ButtonKind kind = KindOf(button);
     QPushButton* added = box.addButton(kind.standard);

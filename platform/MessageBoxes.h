@@ -1,6 +1,7 @@
 #pragma once
 // The program's message boxes. Each is built here and run through the
-// application's modal runner, with the main form as its owner.
+// application's modal runner, with the main form as its owner. Their texts
+// are plain text.
 
 #include <QString>
 #include <initializer_list>

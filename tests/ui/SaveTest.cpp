@@ -173,6 +173,21 @@ TEST_F(SaveTest, ReadOnlyFileGivesTheMessageAndStaysAsItWas) {
   EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("pic.bmp")});
 }
 
+// A name that reads as markup is shown letter for letter, in the question
+// and in the message alike.
+TEST_F(SaveTest, NamesInBoxesAreShownAsTheyAre) {
+  Put(Path("<i>x.bmp"), OldContents);
+  ASSERT_TRUE(QFile::setPermissions(Path("<i>x.bmp"), QFile::ReadOwner));
+  User().AnswerFileDialog(Path("<i>x.txt"));
+  User().AnswerBox(QMessageBox::Yes);
+  Form1->Button2->click();
+  ASSERT_EQ(User().Boxes().size(), 2u);
+  EXPECT_EQ(User().Boxes()[0].text, QStringLiteral("Вы действительно хотите переписать <i>x.bmp?"));
+  EXPECT_EQ(User().Boxes()[1].text, CannotOpen(Path("<i>x.bmp")));
+  for (const ShownBox& box : User().Boxes()) EXPECT_EQ(box.textFormat, Qt::PlainText) << box.text.toStdString();
+  EXPECT_EQ(Contents(Path("<i>x.bmp")), OldContents);
+}
+
 TEST_F(SaveTest, MissingDirectoryGivesTheMessageAndCreatesNothing) {
   User().AnswerFileDialog(Path("missing/pic.bmp"));
   Form1->Button2->click();

@@ -22,6 +22,7 @@ int ScriptedRunner::RecordBox(QMessageBox& box) {
   ShownBox shown;
   shown.caption = box.windowTitle();
   shown.text = box.text();
+  shown.textFormat = box.textFormat();
   shown.icon = box.icon();
   for (QAbstractButton* button : box.buttons()) shown.buttons.push_back(button->text());
   shown.defaultButton = CaptionOf(box.defaultButton());

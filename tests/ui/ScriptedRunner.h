@@ -15,6 +15,7 @@
 struct ShownBox {
   QString caption;
   QString text;
+  Qt::TextFormat textFormat = Qt::AutoText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;  // captions, in the order shown
   QString defaultButton;
