@@ -39,7 +39,14 @@ int main(int argc, char* argv[]) {
   message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-  xcb_flush(connection);
+  // A reply to a later request means the server has handled the message:
+  // disconnecting before that may drop it unsent.
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  const bool delivered = !xcb_connection_has_error(connection);
   xcb_disconnect(connection);
+  if (!delivered) {
+    std::fprintf(stderr, "the X server connection failed before the close request was handled\n");
+    return 1;
+  }
   return 0;
 }

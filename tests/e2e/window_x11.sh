@@ -114,20 +114,8 @@ cmp "$work/drawing.bmp" "$work/expected.bmp" || fail "drawing.bmp is not gyrel-r
 [ "$(differing_pixels "$work/drawing.bmp" "$work/expected.bmp")" = 0 ] || fail "drawing.bmp has other pixels"
 echo "saved drawing.bmp equals gyrel-render's picture"
 
-# Right after the save dialog has gone, Qt now and then drops a close
-# request as if the dialog still blocked the window (seen under load, about
-# one run in four; never with a second's pause). A user would click again,
-# and so does the test, a few times at most.
-closed=
-for attempt in 1 2 3; do
-  "$close_window" "$window"
-  if timeout 10 tail --pid="$app_pid" -f /dev/null; then
-    closed=$attempt
-    break
-  fi
-done
-[ -n "$closed" ] || fail "the program went on after its window was closed three times"
-[ "$closed" = 1 ] || echo "the window closed at request $closed"
+"$close_window" "$window"
+timeout 10 tail --pid="$app_pid" -f /dev/null || fail "the program went on after its window was closed"
 status=0
 wait "$app_pid" || status=$?
 app_pid=
