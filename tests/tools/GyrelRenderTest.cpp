@@ -172,6 +172,8 @@ TEST_F(GyrelRender, BadCommandLinesNameTheirFault) {
                         Case{"-n 99999999999" + out, "--iterations"}, Case{"--size 0x480" + out, "--size: '0x480'"},
                         Case{"--size 640" + out, "--size: '640'"}, Case{"--size 70000x2" + out, "--size: '70000x2'"},
                         Case{"--size 20000x20000" + out, "--size: '20000x20000' has more than"},
+                        Case{"--size 6\xB2" "0x480" + out, "--size: '6\xB2" "0x480'"},
+                        Case{"--size \xD9\xA6" "40x480" + out, "is not a size"},
                         Case{"-o '" + Path("bad.txt") + "'", "must end in .bmp or .png"},
                         Case{"", "--output is required"}, Case{"--frobnicate" + out, "--frobnicate"}}) {
     const Outcome outcome = Run(c.arguments);

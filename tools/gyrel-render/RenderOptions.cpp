@@ -28,7 +28,9 @@ std::optional<Size> ParseSize(const std::string& text) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string::npos) return std::nullopt;
   const auto side = [](const std::string& digits) {
-    const bool valid = !digits.empty() && digits.size() <= 5 && std::all_of(digits.begin(), digits.end(), ::isdigit);
+    // isdigit takes the byte as an unsigned char: bytes of 0x80 and up are no digits.
+    const auto isDigit = [](unsigned char ch) { return std::isdigit(ch) != 0; };
+    const bool valid = !digits.empty() && digits.size() <= 5 && std::all_of(digits.begin(), digits.end(), isDigit);
     const int value = valid ? std::stoi(digits) : 0;
     return value <= kMaxSide ? value : 0;
   };
