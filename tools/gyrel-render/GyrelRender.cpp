@@ -8,11 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "BmpFile.h"
 #include "FileReplace.h"
 #include "FloatFailures.h"
+#include "ImageFile.h"
 #include "MemorySurface.h"
-#include "PngFile.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 
@@ -63,9 +62,7 @@ int main(int argc, char** argv) {
     RenderAttractor(params, options.iterations, options.width, options.height, surface,
                     [&](int percent) { progress.Show(percent); });
     progress.End();
-    const auto file = options.format == ImageFormat::Png
-                          ? EncodePng(surface.Width(), surface.Height(), surface.Pixels())
-                          : EncodeBmp24(surface.Width(), surface.Height(), surface.Pixels());
+    const auto file = EncodeImage(options.format, surface.Width(), surface.Height(), surface.Pixels());
     WriteFileReplacing(options.output, file);
   } catch (const FileCreateError& failure) {
     std::cerr << "gyrel-render: cannot create " << failure.what() << '\n';

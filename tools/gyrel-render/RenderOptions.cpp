@@ -50,16 +50,8 @@ std::string CheckSize(const std::string& text) {
   return {};
 }
 
-std::optional<ImageFormat> FormatOf(const std::string& path) {
-  std::string lower = path;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  if (lower.ends_with(".bmp")) return ImageFormat::Bmp;
-  if (lower.ends_with(".png")) return ImageFormat::Png;
-  return std::nullopt;
-}
-
 std::string CheckOutput(const std::string& path) {
-  return FormatOf(path) ? std::string() : "'" + path + "' must end in .bmp or .png";
+  return ImageFormatOf(path) ? std::string() : "'" + path + "' must end in .bmp or .png";
 }
 
 }  // namespace
@@ -99,7 +91,7 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   const Size parsed = *ParseSize(size);
   options.width = parsed.width;
   options.height = parsed.height;
-  options.format = *FormatOf(options.output);
+  options.format = *ImageFormatOf(options.output);
   return {options, 0};
 }
 

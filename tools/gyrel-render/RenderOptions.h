@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace gyrel {
+#include "ImageFile.h"
 
-enum class ImageFormat { Bmp, Png };
+namespace gyrel {
 
 struct RenderOptions {
   long double a = 1.5L, b = 1.5L, c = 1.5L;  // not yet rounded to six bytes

@@ -1,0 +1,26 @@
+#pragma once
+// Picture files by format: the one place that knows which encoder writes
+// which kind of file.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "PngFile.h"
+
+namespace gyrel {
+
+enum class ImageFormat { Bmp, Png };
+
+// The format a file name asks for by its extension, .bmp or .png in any
+// case; nullopt for any other name.
+std::optional<ImageFormat> ImageFormatOf(std::string_view fileName);
+
+// `colours` holds width * height values 0x00BBGGRR, row by row from the top.
+// BMP is 24-bit and has no place for texts: they are dropped there.
+std::vector<std::uint8_t> EncodeImage(ImageFormat format, int width, int height,
+                                      std::span<const std::uint32_t> colours, std::span<const PngText> texts = {});
+
+}  // namespace gyrel
