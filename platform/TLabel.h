@@ -1,5 +1,7 @@
 #pragma once
-// A line of text the user cannot edit.
+// A line of text the user cannot edit. A caption wider than the label
+// widens it to the right, so that no caption is ever cut; the label is never
+// narrower than it was when its first caption was set.
 
 #include <QLabel>
 
@@ -10,5 +12,8 @@ class TLabel : public QLabel {
   explicit TLabel(QWidget* parent = nullptr);
 
   QString Caption() const { return text(); }
-  void SetCaption(const QString& caption) { setText(caption); }
+  void SetCaption(const QString& caption);
+
+ private:
+  int laidOutWidth_ = -1;  // before the first SetCaption
 };

@@ -162,6 +162,32 @@ TEST_F(StartupTest, SizeLabelFollowsTheWindow) {
   }
 }
 
+TEST_F(StartupTest, SizeLabelWidensToItsCaptionAndBack) {
+  TLabel* label = Form1->Label5;
+  const struct {
+    QSize window;
+    const char* caption;
+  } sizes[] = {{{1000, 800}, "1000x768"}, {{1280, 1056}, "1280x1024"}, {{12345, 1032}, "12345x1000"},
+               {{640, 512}, "640x480"}};
+  for (const auto& size : sizes) {
+    Form1->resize(size.window);
+    ASSERT_EQ(label->Caption(), QString::fromLatin1(size.caption));
+    EXPECT_GE(label->width(), label->sizeHint().width()) << size.caption;
+    EXPECT_EQ(label->pos(), QPoint(556, 4)) << size.caption;
+    EXPECT_EQ(label->height(), 24) << size.caption;
+  }
+  // Back at a caption that fits: the laid-out size again.
+  EXPECT_EQ(label->geometry(), QRect(556, 4, 60, 24));
+}
+
+TEST_F(StartupTest, IterationLabelFitsEveryCount) {
+  for (int position : {1000, 100000}) {
+    Form1->ScrollBar1->SetPosition(position);
+    EXPECT_GE(Form1->Label4->width(), Form1->Label4->sizeHint().width()) << position;
+    EXPECT_EQ(Form1->Label4->geometry().topLeft(), QPoint(492, 4));
+  }
+}
+
 TEST_F(StartupTest, IterationLabelFollowsTheScrollBar) {
   for (int position : {1000, 61000, 100000}) {
     Form1->ScrollBar1->SetPosition(position);
