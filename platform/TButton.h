@@ -1,5 +1,6 @@
 #pragma once
-// A push button; a click runs OnClick.
+// A push button; a click runs OnClick. Space and, as on the program's first
+// platform, Return press the button that has the focus.
 
 #include <QPushButton>
 
@@ -12,4 +13,7 @@ class TButton : public QPushButton {
   explicit TButton(QWidget* parent = nullptr);
 
   TNotifyEvent OnClick;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };

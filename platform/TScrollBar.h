@@ -1,5 +1,7 @@
 #pragma once
-// A scroll bar; every change of its position runs OnChange.
+// A scroll bar; every change of its position runs OnChange. The arrow keys
+// move it the way they point: Left and Up towards the minimum, Right and
+// Down towards the maximum.
 
 #include <QScrollBar>
 
@@ -15,4 +17,7 @@ class TScrollBar : public QScrollBar {
   void SetPosition(int position) { setValue(position); }
 
   TNotifyEvent OnChange;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
