@@ -1,5 +1,7 @@
 #include "TApplication.h"
 
+#include <QSettings>
+
 #include "FailureReport.h"
 #include "MessageBoxes.h"
 
@@ -9,6 +11,12 @@ TApplication::TApplication(int& argc, char** argv)
     : toolkit_(argc, argv), modalRunner_(std::make_unique<TExecRunner>()) {
   // Lets desktops match the window to gyrel.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("gyrel"));
+  // The program keeps no settings, but Qt's file dialog reads and writes its
+  // own state (folders, history, column widths) in the user's configuration
+  // every time it is used, and nothing turns that off. Pointed at a place
+  // where no file can be made, those settings read as empty and are never
+  // written.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
   Application = this;
 }
 

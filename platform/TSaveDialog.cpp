@@ -1,6 +1,8 @@
 #include "TSaveDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "ModalRunner.h"
 #include "TApplication.h"
@@ -18,8 +20,13 @@ bool TSaveDialog::Execute() {
   if (!filter_.isEmpty()) dialog.setNameFilters(QtNameFilters(filter_));
   if (!defaultExt_.isEmpty()) dialog.setDefaultSuffix(defaultExt_);
   if (!title_.isEmpty()) dialog.setWindowTitle(title_);
+  const bool remembered = !lastDirectory_.isEmpty() && QDir(lastDirectory_).exists();
+  dialog.setDirectory(remembered ? lastDirectory_ : QDir::currentPath());
   if (Application->ModalRunner().Execute(dialog) != QDialog::Accepted) return false;
   fileName_ = dialog.selectedFiles().value(0);
+  // A name in a directory that does not exist leaves the last one standing.
+  const QFileInfo chosen(fileName_);
+  if (chosen.absoluteDir().exists()) lastDirectory_ = chosen.absolutePath();
   return true;
 }
 

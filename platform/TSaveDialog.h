@@ -36,7 +36,9 @@ class TSaveDialog : public QWidget {
 
   // Shows the dialog modally. The dialog neither requires the file to exist
   // nor asks before overwriting: that is left to the caller. False when the
-  // user cancels.
+  // user cancels. It opens in the directory of the last name chosen while
+  // that exists, else in the working directory; the program forgets it when
+  // it ends.
   bool Execute();
 
  private:
@@ -44,6 +46,7 @@ class TSaveDialog : public QWidget {
   QString defaultExt_;
   QString title_;
   QString fileName_;
+  QString lastDirectory_;
 };
 
 // The filter in Qt's form: one "description (patterns)" per entry.

@@ -54,8 +54,10 @@ xvfb_pid=$!
 wait_for test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# Started in the work folder, where the file dialog opens.
-(cd "$work" && exec env -u QT_QPA_PLATFORM "$gyrel") >"$work/gyrel.log" 2>&1 &
+# Started in the work folder, where the file dialog opens, with a home of
+# its own, where the program must leave no settings.
+mkdir "$work/home"
+(cd "$work" && exec env -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME HOME="$work/home" "$gyrel") >"$work/gyrel.log" 2>&1 &
 app_pid=$!
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Gyrel$' | head -n1) ||
@@ -121,3 +123,8 @@ wait "$app_pid" || status=$?
 app_pid=
 [ "$status" = 0 ] || fail "the program ended with status $status after its window was closed"
 echo "window closed, program ended"
+
+# Font caches are the toolkit's business; anything else is a setting.
+left=$(find "$work/home" -mindepth 1 -not -path "$work/home/.cache" -not -path "$work/home/.cache/*")
+[ -z "$left" ] || fail "the program left settings in its home: $left"
+echo "no settings left behind"

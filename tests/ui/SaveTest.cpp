@@ -2,8 +2,10 @@
 // files that cannot be written.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
@@ -79,6 +81,55 @@ TEST_F(SaveTest, DialogOffersBitmapsAndLeavesOverwritingToTheCommand) {
   EXPECT_TRUE(dialog.options.testFlag(QFileDialog::DontUseNativeDialog));
   EXPECT_TRUE(dialog.defaultSuffix.isEmpty());
   EXPECT_TRUE(User().Boxes().empty());
+}
+
+TEST_F(SaveTest, DialogOpensInTheWorkingDirectoryAtFirst) {
+  User().AnswerFileDialog(std::nullopt);
+  Form1->Button2->click();
+  ASSERT_EQ(User().FileDialogs().size(), 1u);
+  EXPECT_EQ(User().FileDialogs()[0].directory, QDir::currentPath());
+}
+
+TEST_F(SaveTest, DialogOpensWhereTheLastNameWasChosen) {
+  ASSERT_TRUE(QDir(directory_.path()).mkpath(QStringLiteral("first/second")));
+  const QString first = QDir(Path("first")).absolutePath();
+  const QString second = QDir(Path("first/second")).absolutePath();
+  User().AnswerFileDialog(Path("first/pic"));
+  User().AnswerFileDialog(std::nullopt);  // cancelled: no change
+  User().AnswerFileDialog(Path("first/second/pic.bmp"));
+  User().AnswerFileDialog(Path("missing/pic"));  // no such directory: no change
+  User().AnswerBox(QMessageBox::Ok);
+  User().AnswerFileDialog(Path("first/second/pic.bmp"));  // not replaced, still remembered
+  User().AnswerBox(QMessageBox::No);
+  User().AnswerFileDialog(std::nullopt);
+  for (int save = 0; save < 6; ++save) Form1->Button2->click();
+  QStringList opened;
+  for (const ShownFileDialog& dialog : User().FileDialogs()) opened.push_back(dialog.directory);
+  EXPECT_EQ(opened, (QStringList{QDir::currentPath(), first, first, second, second, second}));
+  EXPECT_TRUE(QFileInfo(Path("first/pic.bmp")).isFile());
+  ASSERT_EQ(User().Boxes().size(), 2u);
+  EXPECT_EQ(User().Boxes()[0].text, CannotOpen(Path("missing/pic.bmp")));
+}
+
+TEST_F(SaveTest, DialogForgetsADirectoryThatHasGone) {
+  ASSERT_TRUE(QDir(directory_.path()).mkdir(QStringLiteral("gone")));
+  User().AnswerFileDialog(Path("gone/pic"));
+  Form1->Button2->click();
+  ASSERT_TRUE(QDir(Path("gone")).removeRecursively());
+  User().AnswerFileDialog(std::nullopt);
+  Form1->Button2->click();
+  ASSERT_EQ(User().FileDialogs().size(), 2u);
+  EXPECT_EQ(User().FileDialogs()[1].directory, QDir::currentPath());
+}
+
+TEST_F(SaveTest, DialogForgetsTheDirectoryWhenTheProgramEnds) {
+  User().AnswerFileDialog(Path("pic"));
+  Form1->Button2->click();
+  RestartProgram();
+  User().AnswerFileDialog(std::nullopt);
+  Form1->Button2->click();
+  ASSERT_EQ(User().FileDialogs().size(), 1u);
+  EXPECT_EQ(User().FileDialogs()[0].directory, QDir::currentPath());
 }
 
 TEST_F(SaveTest, CancelWritesNothing) {
@@ -243,6 +294,41 @@ TEST_F(SaveTest, FailingWriteGoesToTheReportAndLeavesTheOldFileWhole) {
   User().AnswerBox(QMessageBox::Yes);
   Form1->Button2->click();
   EXPECT_EQ(Contents(Path("pic.bmp")), Bmp(640, 480, PicturePixels()));
+}
+
+}  // namespace
+
+namespace {
+
+// Everything under `directory`, however deep.
+QStringList Tree(const QString& directory) {
+  QStringList found;
+  QDirIterator entries(directory, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+  while (entries.hasNext()) found.push_back(entries.next());
+  return found;
+}
+
+// The settings locations are fixed when a process first asks for them, so
+// the saves run in a process of their own, in a home of nothing.
+TEST(SettingsTest, SavingThroughTheDialogLeavesNothingInTheHome) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("HOME"), home.path());
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+  QProcess saves;
+  saves.setProcessEnvironment(environment);
+  saves.setProcessChannelMode(QProcess::MergedChannels);
+  saves.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+              {QStringLiteral("--gtest_filter=SaveTest.WritesTheDrawingExactly:SaveTest.YesReplacesTheFile:"
+                              "SaveTest.DialogOpensWhereTheLastNameWasChosen")});
+  ASSERT_TRUE(saves.waitForFinished(120000));
+  const QString output = QString::fromLocal8Bit(saves.readAll());
+  ASSERT_EQ(saves.exitStatus(), QProcess::NormalExit) << output.toStdString();
+  ASSERT_EQ(saves.exitCode(), 0) << output.toStdString();
+  ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests."))) << output.toStdString();
+  EXPECT_EQ(Tree(home.path()), QStringList());
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ int ScriptedRunner::RecordFileDialog(QFileDialog& dialog) {
   shown.nameFilters = dialog.nameFilters();
   shown.defaultSuffix = dialog.defaultSuffix();
   shown.caption = dialog.windowTitle();
+  shown.directory = dialog.directory().absolutePath();
   fileDialogs_.push_back(shown);
 
   if (fileAnswers_.empty()) {

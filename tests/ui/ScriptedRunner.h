@@ -28,6 +28,7 @@ struct ShownFileDialog {
   QStringList nameFilters;
   QString defaultSuffix;
   QString caption;
+  QString directory;  // the one it opened in
 };
 
 class ScriptedRunner final : public TModalRunner {

@@ -14,7 +14,15 @@ char* argv[] = {programName, nullptr};
 
 }  // namespace
 
-void WindowTest::SetUp() {
+void WindowTest::SetUp() { StartProgram(); }
+
+void WindowTest::RestartProgram() {
+  application_.reset();
+  ASSERT_EQ(Form1, nullptr);
+  StartProgram();
+}
+
+void WindowTest::StartProgram() {
   // A fresh start: the drawing size is the program's, not the last test's.
   DrawWidth = 0;
   DrawHeight = 0;

@@ -22,8 +22,12 @@ class WindowTest : public ::testing::Test {
   void TearDown() override;
 
   ScriptedRunner& User() { return *user_; }
+  // Ends the program and starts it again, with a new scripted user.
+  void RestartProgram();
 
  private:
+  void StartProgram();
+
   std::unique_ptr<TApplication> application_;
   ScriptedRunner* user_ = nullptr;
 };
