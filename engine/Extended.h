@@ -4,25 +4,35 @@
 // beyond + - * / and comparisons. Engine code uses nothing else, so that
 // the arithmetic underneath can change without touching the passes.
 //
-// Here Extended is the x87's 80-bit format (long double): a 64-bit
-// significand, rounding to nearest-even once X87Precision is in force.
+// Two implementations give the same bits: the x87's 80-bit format itself
+// (long double on x86, a 64-bit significand rounding to nearest-even once
+// X87Precision is in force), below as gyrel::native, and PortableExtended,
+// the same arithmetic in integer C++ for every other machine. The build
+// chooses one (GYREL_ARITHMETIC, see the top CMakeLists.txt); on x86 the
+// other stays available for comparison.
 
 #include <cstdint>
 #include <limits>
 
 #include "FloatFailures.h"
+#include "PortableExtended.h"
 #include "Real6.h"
 
 #ifdef __FAST_MATH__
 #error "Gyrel's engine must not be built with -ffast-math: it relies on exact IEEE rounding."
 #endif
-#if !(defined(__x86_64__) || defined(__i386__))
-#error "Gyrel's engine needs the x87 80-bit extended format of x86 processors."
+#if defined(__x86_64__) || defined(__i386__)
+#define GYREL_HAS_X87 1
+#elif !defined(GYREL_PORTABLE_ARITHMETIC)
+#error "Native extended arithmetic needs the x87 of x86 processors; configure with -DGYREL_ARITHMETIC=portable."
 #endif
+
+#ifdef GYREL_HAS_X87
 static_assert(std::numeric_limits<long double>::digits == 64,
               "long double must be the x87 format with a 64-bit significand");
 
 namespace gyrel {
+namespace native {
 
 using Extended = long double;
 
@@ -135,5 +145,34 @@ inline Extended RoundedToReal6(Extended e) {
   if (rest * e > Abs(over41 * split40)) [[unlikely]] kept += 2 * rest;
   return kept;
 }
+
+}  // namespace native
+
+using NativeExtended = native::Extended;
+
+}  // namespace gyrel
+#endif  // GYREL_HAS_X87
+
+namespace gyrel {
+
+#ifdef GYREL_PORTABLE_ARITHMETIC
+using Extended = PortableExtended;
+inline constexpr Extended FromReal6(Real6 r) noexcept { return PortableExtended::FromReal6(r); }
+// Nothing to set up: the integer arithmetic rounds as it is written.
+class ExtendedPrecision {
+ public:
+  ExtendedPrecision() noexcept {}
+};
+#else
+using native::Abs;
+using native::Extended;
+using native::FromReal6;
+using native::RoundedToReal6;
+using native::RoundToInt;
+using native::Sqrt;
+using native::ToReal6;
+using ExtendedPrecision = native::X87Precision;
+using native::X87Precision;
+#endif
 
 }  // namespace gyrel
