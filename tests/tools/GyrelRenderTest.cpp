@@ -195,9 +195,16 @@ TEST_F(GyrelRender, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: gyrel-render"), std::string::npos);
   EXPECT_NE(help.out.find("--iterations"), std::string::npos);
+  // The GNU form: name and version, a copyright line, then the licence.
   const Outcome version = Run("--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("gyrel-render ", 0), 0u) << version.out;
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.out, std::string("gyrel-render ") + GYREL_VERSION +
+                             "\n"
+                             "Copyright (C) 2026 The Gyrel developers\n"
+                             "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                             "This is free software: you are free to change and redistribute it.\n"
+                             "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 }  // namespace

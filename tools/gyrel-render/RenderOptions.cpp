@@ -69,7 +69,12 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   app.add_option("-n,--iterations", options.iterations, "iterations of each pass")->capture_default_str();
   app.add_option("--size", size, "picture size WIDTHxHEIGHT")->capture_default_str()->check(CheckSize);
   app.add_option("-o,--output", options.output, "picture file, .bmp or .png")->required()->check(CheckOutput);
-  app.set_version_flag("--version", std::string("gyrel-render ") + GYREL_VERSION);
+  app.set_version_flag("--version", std::string("gyrel-render ") + GYREL_VERSION +
+                                        "\n"
+                                        "Copyright (C) 2026 The Gyrel developers\n"
+                                        "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                                        "This is free software: you are free to change and redistribute it.\n"
+                                        "There is NO WARRANTY, to the extent permitted by law.");
 
   try {
     app.parse(argc, argv);
