@@ -5,7 +5,6 @@
 #include <QMessageBox>
 
 #include "ModalRunner.h"
-#include "TApplication.h"
 
 namespace {
 
@@ -39,9 +38,9 @@ TModalResult ResultOf(int answer) {
   }
 }
 
-int Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
+int Run(const TDialogContext& context, QMessageBox::Icon icon, const QString& caption, const QString& text,
         std::initializer_list<TMsgDlgBtn> buttons) {
-  QMessageBox box(icon, caption, text, QMessageBox::NoButton, Application->MainForm());
+  QMessageBox box(icon, caption, text, QMessageBox::NoButton, context.owner);
   // File names and failure texts are shown as they are, never read as markup.
   box.setTextFormat(Qt::PlainText);
   for (TMsgDlgBtn button : buttons) {
@@ -56,16 +55,21 @@ int Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
       break;
     }
   }
-  return Application->ModalRunner().Execute(box);
+  return context.runner.Execute(box);
 }
 
 }  // namespace
 
-void ShowMessage(const QString& text) { Run(QMessageBox::NoIcon, Application->Title(), text, {mbOK}); }
-
-TModalResult MessageDlg(const QString& text, TMsgDlgType type, std::initializer_list<TMsgDlgBtn> buttons) {
-  const DialogKind kind = KindOf(type);
-  return ResultOf(Run(kind.icon, QString::fromLatin1(kind.caption), text, buttons));
+void ShowMessage(const TDialogContext& context, const QString& text) {
+  Run(context, QMessageBox::NoIcon, context.title, text, {mbOK});
 }
 
-void ShowFailureBox(const QString& text) { Run(QMessageBox::Critical, Application->Title(), text, {mbOK}); }
+TModalResult MessageDlg(const TDialogContext& context, const QString& text, TMsgDlgType type,
+                        std::initializer_list<TMsgDlgBtn> buttons) {
+  const DialogKind kind = KindOf(type);
+  return ResultOf(Run(context, kind.icon, QString::fromLatin1(kind.caption), text, buttons));
+}
+
+void ShowFailureBox(const TDialogContext& context, const QString& text) {
+  Run(context, QMessageBox::Critical, context.title, text, {mbOK});
+}

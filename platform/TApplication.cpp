@@ -3,7 +3,7 @@
 #include <QSettings>
 
 #include "FailureReport.h"
-#include "MessageBoxes.h"
+#include "HandlerBarrier.h"
 
 TApplication* Application = nullptr;
 
@@ -17,6 +17,7 @@ TApplication::TApplication(int& argc, char** argv)
   // where no file can be made, those settings read as empty and are never
   // written.
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+  SetFailureReport([this](const std::exception& failure) { ShowException(failure); });
   Application = this;
 }
 
@@ -25,6 +26,7 @@ TApplication::~TApplication() {
     forms_.back().forgetReference();
     forms_.pop_back();
   }
+  SetFailureReport({});
   Application = nullptr;
 }
 
@@ -40,14 +42,5 @@ int TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& failure) {
-  ShowFailureBox(ReportText(QString::fromUtf8(failure.what())));
-}
-
-void InvokeHandler(const TNotifyEvent& handler, TObject* sender) {
-  if (!handler) return;
-  try {
-    handler(sender);
-  } catch (const std::exception& failure) {
-    Application->ShowException(failure);
-  }
+  ShowFailureBox(Dialogs(), ReportText(QString::fromUtf8(failure.what())));
 }

@@ -9,14 +9,15 @@
 #include <memory>
 #include <vector>
 
+#include "MessageBoxes.h"
 #include "ModalRunner.h"
-#include "Notify.h"
 #include "TForm.h"
 
 class TApplication {
  public:
-  // Initialises the toolkit; the program has one application object at a
-  // time, reachable as `Application`.
+  // Initialises the toolkit and installs the failure report behind the
+  // handlers' barrier; the program has one application object at a time,
+  // reachable as `Application`.
   TApplication(int& argc, char** argv);
   ~TApplication();
   TApplication(const TApplication&) = delete;
@@ -46,8 +47,12 @@ class TApplication {
   // box with a stop icon. The program then carries on.
   void ShowException(const std::exception& failure);
 
+  // Runs the program's dialogs and message boxes; tests put in their own.
   TModalRunner& ModalRunner() { return *modalRunner_; }
   void SetModalRunner(std::unique_ptr<TModalRunner> runner) { modalRunner_ = std::move(runner); }
+  // Boxes of the program: through the modal runner, over the main form, with
+  // the title as caption.
+  TDialogContext Dialogs() { return {*modalRunner_, MainForm(), title_}; }
 
  private:
   struct OwnedForm {
@@ -64,7 +69,3 @@ class TApplication {
 };
 
 extern TApplication* Application;
-
-// Calls an event handler. A failure it lets escape goes to the default report
-// instead of unwinding through the toolkit's event loop.
-void InvokeHandler(const TNotifyEvent& handler, TObject* sender);

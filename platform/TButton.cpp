@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "TApplication.h"
+#include "HandlerBarrier.h"
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
   connect(this, &QPushButton::clicked, this, [this] { InvokeHandler(OnClick, this); });

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "TApplication.h"
+#include "HandlerBarrier.h"
 #include "WindowSystem.h"
 
 TForm::TForm(QWidget* parent) : QWidget(parent), color_(palette().color(QPalette::Window)) {}

@@ -5,15 +5,14 @@
 #include <QFileInfo>
 
 #include "ModalRunner.h"
-#include "TApplication.h"
 
 TSaveDialog::TSaveDialog(QWidget* parent) : QWidget(parent) {
   // Part of the form's description only; never shown within the form.
   setVisible(false);
 }
 
-bool TSaveDialog::Execute() {
-  QFileDialog dialog(Application->MainForm());
+bool TSaveDialog::Execute(TModalRunner& runner) {
+  QFileDialog dialog(window());
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -22,7 +21,7 @@ bool TSaveDialog::Execute() {
   if (!title_.isEmpty()) dialog.setWindowTitle(title_);
   const bool remembered = !lastDirectory_.isEmpty() && QDir(lastDirectory_).exists();
   dialog.setDirectory(remembered ? lastDirectory_ : QDir::currentPath());
-  if (Application->ModalRunner().Execute(dialog) != QDialog::Accepted) return false;
+  if (runner.Execute(dialog) != QDialog::Accepted) return false;
   fileName_ = dialog.selectedFiles().value(0);
   // A name in a directory that does not exist leaves the last one standing.
   const QFileInfo chosen(fileName_);

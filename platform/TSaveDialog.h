@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class QFileDialog;
+class TModalRunner;
 
 class TSaveDialog : public QWidget {
   Q_OBJECT
@@ -34,12 +34,13 @@ class TSaveDialog : public QWidget {
   // The name chosen by the last Execute that was not cancelled.
   QString FileName() const { return fileName_; }
 
-  // Shows the dialog modally. The dialog neither requires the file to exist
+  // Shows the dialog modally through `runner`, over the window that holds
+  // this component. The dialog neither requires the file to exist
   // nor asks before overwriting: that is left to the caller. False when the
   // user cancels. It opens in the directory of the last name chosen while
   // that exists, else in the working directory; the program forgets it when
   // it ends.
-  bool Execute();
+  bool Execute(TModalRunner& runner);
 
  private:
   QString filter_;

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "TApplication.h"
+#include "HandlerBarrier.h"
 
 TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
   connect(this, &QScrollBar::valueChanged, this, [this] { InvokeHandler(OnChange, this); });

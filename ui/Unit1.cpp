@@ -2,12 +2,13 @@
 
 #include <memory>
 
+#include "Extended.h"
 #include "Failures.h"
 #include "FileNames.h"
 #include "LocaleNumbers.h"
 #include "MessageBoxes.h"
-#include "Extended.h"
 #include "Renderer.h"
+#include "TApplication.h"
 
 TForm1* Form1 = nullptr;
 int DrawWidth = 0;
@@ -51,7 +52,7 @@ void TForm1::Button1Click(TObject* Sender) {
     params.b = gyrel::ToReal6(StrToFloat(Edit2->Text()));
     params.c = gyrel::ToReal6(StrToFloat(Edit3->Text()));
   } catch (const EConvertError&) {
-    ShowMessage(QStringLiteral("Извините, a,b,c не могут быть преобразованы как вещественные числа"));
+    ShowMessage(Application->Dialogs(), QStringLiteral("Извините, a,b,c не могут быть преобразованы как вещественные числа"));
     return;
   }
   const int n = ScrollBar1->Position();
@@ -62,16 +63,17 @@ void TForm1::Button1Click(TObject* Sender) {
 }
 
 void TForm1::Button2Click(TObject*) {
-  if (!SaveDialog1->Execute()) return;
+  if (!SaveDialog1->Execute(Application->ModalRunner())) return;
   const QString name = SaveFileName(SaveDialog1->FileName());
   if (FileExists(name)) {
     const QString question = QStringLiteral("Вы действительно хотите переписать ") + ExtractFileName(name) + u'?';
-    if (MessageDlg(question, mtConfirmation, {mbYes, mbNo}) != mrYes) return;
+    if (MessageDlg(Application->Dialogs(), question, mtConfirmation, {mbYes, mbNo}) != mrYes) return;
   }
   try {
     Image1->Picture().SaveToFile(name);
   } catch (const EFCreateError&) {
-    ShowMessage(QStringLiteral("Не могу открыть ") + name + QStringLiteral(" для записи. Проверьте права доступа и диск."));
+    ShowMessage(Application->Dialogs(),
+                QStringLiteral("Не могу открыть ") + name + QStringLiteral(" для записи. Проверьте права доступа и диск."));
   }
 }
 
