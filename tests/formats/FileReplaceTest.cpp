@@ -1,15 +1,19 @@
 #include "FileReplace.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string>
 
 namespace gyrel {
 namespace {
@@ -22,6 +26,78 @@ std::vector<std::uint8_t> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// The user nobody, whom the superuser becomes to try what an ordinary user
+// may not do.
+constexpr uid_t kOrdinaryUser = 65534;
+constexpr gid_t kOrdinaryGroup = 65534;
+
+// Exit statuses of the child in RunAsOrdinaryUser.
+enum ChildOutcome { Written = 0, CreateRefused = 10, WriteFailed = 11, OtherFailure = 12, NoRightsDropped = 13 };
+
+// Runs `save` in a child process that is an ordinary user: the superuser
+// becomes nobody first, anyone else stays who they are.
+int RunAsOrdinaryUser(const std::function<void()>& save) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryGroup) != 0 || ::setuid(kOrdinaryUser) != 0)) {
+      ::_exit(NoRightsDropped);
+    }
+    try {
+      save();
+    } catch (const FileCreateError&) {
+      ::_exit(CreateRefused);
+    } catch (const FileWriteError&) {
+      ::_exit(WriteFailed);
+    } catch (...) {
+      ::_exit(OtherFailure);
+    }
+    ::_exit(Written);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Gives `path` to the ordinary user when run by the superuser, so that the
+// ordinary user may write it.
+void HandToOrdinaryUser(const fs::path& path) {
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+  }
+}
+
+struct stat StatusOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+// Lets no file of this process grow beyond `bytes` while it lives, as a
+// full disk would; writes past it fail instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = SIG_DFL;
+  bool active_ = false;
+};
 
 class WriteFileReplacingTest : public testing::Test {
  protected:
@@ -85,28 +161,10 @@ TEST_F(WriteFileReplacingTest, AMissingDirectoryOrADirectoryCannotBeCreated) {
   EXPECT_EQ(EntriesInDir(), 0u);
 }
 
-// Run by the superuser, the attempt is made by a child process that has
-// become an ordinary user first.
 TEST_F(WriteFileReplacingTest, ADirectoryWithoutWriteRightCannotBeWrittenTo) {
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-    try {
-      WriteFileReplacing(dir_ / "picture.bmp", Bytes(5, 1));
-    } catch (const FileCreateError&) {
-      ::_exit(0);
-    } catch (...) {
-      ::_exit(2);
-    }
-    ::_exit(1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written anyway, 2: another failure, 3: could not drop rights";
+  EXPECT_EQ(RunAsOrdinaryUser([&] { WriteFileReplacing(dir_ / "picture.bmp", Bytes(5, 1)); }), CreateRefused);
   EXPECT_EQ(EntriesInDir(), 0u);
 }
 
@@ -115,18 +173,216 @@ TEST_F(WriteFileReplacingTest, AFailedWriteLeavesTheOldFileWhole) {
   const fs::path file = dir_ / "picture.bmp";
   WriteFileReplacing(file, Bytes(100, 3));
 
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  EXPECT_THROW(WriteFileReplacing(file, Bytes(100000, 4)), FileWriteError);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  {
+    const FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Active());
+    EXPECT_THROW(WriteFileReplacing(file, Bytes(100000, 4)), FileWriteError);
+  }
 
   EXPECT_EQ(ReadFile(file), Bytes(100, 3));
   EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+// Rewriting in place: the old bytes come back when the writing fails, also
+// where the new content had already overwritten some of them.
+struct InPlaceFailure {
+  const char* name;
+  std::size_t oldSize, newSize;
+};
+
+class FailedInPlaceWrite : public WriteFileReplacingTest, public testing::WithParamInterface<InPlaceFailure> {};
+
+TEST_P(FailedInPlaceWrite, PutsTheOldBytesBack) {
+  const InPlaceFailure& c = GetParam();
+  const fs::path file = dir_ / "picture.bmp";
+  const fs::path other = dir_ / "other-name.bmp";
+  std::vector<std::uint8_t> old(c.oldSize);
+  for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  WriteFileReplacing(file, old);
+  fs::create_hard_link(file, other);  // a second name: only an in-place rewrite keeps it
+  {
+    const FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Active());
+    EXPECT_THROW(WriteFileReplacing(file, Bytes(c.newSize, 0xEE)), FileWriteError);
+  }
+  EXPECT_EQ(ReadFile(file), old);
+  EXPECT_EQ(StatusOf(file).st_ino, StatusOf(other).st_ino);
+  EXPECT_EQ(EntriesInDir(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedInPlaceWrite,
+                         testing::Values(InPlaceFailure{"GrowingPastTheLimit", 100, 100000},
+                                         InPlaceFailure{"OverwritingALargerFile", 8000, 100000},
+                                         InPlaceFailure{"OverwritingAndShrinking", 8000, 7000}),
+                         [](const testing::TestParamInfo<InPlaceFailure>& info) { return std::string(info.param.name); });
+
+// How each kind of existing file is replaced: by a new file renamed over it
+// (a new inode) or rewritten in place (the same inode, other names kept).
+TEST_F(WriteFileReplacingTest, AFileWithOtherHardLinksIsRewrittenInPlace) {
+  const fs::path file = dir_ / "picture.bmp";
+  const fs::path other = dir_ / "other-name.bmp";
+  WriteFileReplacing(file, Bytes(1000, 1));
+  fs::create_hard_link(file, other);
+  const ino_t before = StatusOf(file).st_ino;
+  for (const std::size_t size : {std::size_t{3000}, std::size_t{10}}) {  // growing, then shrinking
+    WriteFileReplacing(file, Bytes(size, static_cast<std::uint8_t>(size)));
+    EXPECT_EQ(ReadFile(other), Bytes(size, static_cast<std::uint8_t>(size)));
+    EXPECT_EQ(StatusOf(file).st_ino, before);
+  }
+  EXPECT_EQ(EntriesInDir(), 2u);
+}
+
+TEST_F(WriteFileReplacingTest, AFileWithOneLinkIsReplacedByANewOne) {
+  const fs::path file = dir_ / "picture.bmp";
+  WriteFileReplacing(file, Bytes(1000, 1));
+  const ino_t before = StatusOf(file).st_ino;
+  WriteFileReplacing(file, Bytes(10, 2));
+  EXPECT_EQ(ReadFile(file), Bytes(10, 2));
+  EXPECT_NE(StatusOf(file).st_ino, before);
+}
+
+TEST_F(WriteFileReplacingTest, AWritableFileInADirectoryWithoutWriteRightIsRewrittenInPlace) {
+  const fs::path file = dir_ / "picture.bmp";
+  WriteFileReplacing(file, Bytes(1000, 1));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  HandToOrdinaryUser(file);
+  const struct stat before = StatusOf(file);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(RunAsOrdinaryUser([&] { WriteFileReplacing(file, Bytes(20, 2)); }), Written);
+  EXPECT_EQ(ReadFile(file), Bytes(20, 2));
+  const struct stat after = StatusOf(file);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+// The superuser replacing an ordinary user's file leaves it theirs.
+TEST_F(WriteFileReplacingTest, AnotherUsersFileKeepsItsOwnerGroupAndBits) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to make a file of another user";
+  const fs::path file = dir_ / "picture.bmp";
+  WriteFileReplacing(file, Bytes(1000, 1));
+  ASSERT_EQ(::chown(file.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::group_write | fs::perms::others_read);
+  const struct stat before = StatusOf(file);
+  WriteFileReplacing(file, Bytes(30, 2));
+  EXPECT_EQ(ReadFile(file), Bytes(30, 2));
+  const struct stat after = StatusOf(file);
+  EXPECT_EQ(after.st_uid, kOrdinaryUser);
+  EXPECT_EQ(after.st_gid, kOrdinaryGroup);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+// An ordinary user may write a file of another owner that grants it (here
+// through the group) but cannot make a new file theirs: rewritten in place.
+TEST_F(WriteFileReplacingTest, AWritableFileOfAnotherOwnerIsRewrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to make a file of another user";
+  const fs::path file = dir_ / "picture.bmp";
+  WriteFileReplacing(file, Bytes(1000, 1));
+  ASSERT_EQ(::chown(file.c_str(), 0, kOrdinaryGroup), 0);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::group_write);
+  ASSERT_EQ(::chown(dir_.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);  // a directory the user may write to
+  const struct stat before = StatusOf(file);
+  EXPECT_EQ(RunAsOrdinaryUser([&] { WriteFileReplacing(file, Bytes(40, 2)); }), Written);
+  EXPECT_EQ(ReadFile(file), Bytes(40, 2));
+  const struct stat after = StatusOf(file);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+TEST_F(WriteFileReplacingTest, ADanglingLinkCreatesTheFileItPointsTo) {
+  fs::create_directory(dir_ / "pictures");
+  fs::create_symlink("pictures/new.bmp", dir_ / "latest.bmp");
+  fs::create_symlink("latest.bmp", dir_ / "chain.bmp");
+  WriteFileReplacing(dir_ / "chain.bmp", Bytes(7, 3));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "chain.bmp"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "latest.bmp"));
+  EXPECT_EQ(ReadFile(dir_ / "pictures" / "new.bmp"), Bytes(7, 3));
+  EXPECT_EQ(EntriesInDir(), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "pictures"), {}), 1);
+
+  fs::create_symlink("missing/new.bmp", dir_ / "nowhere.bmp");
+  EXPECT_THROW(WriteFileReplacing(dir_ / "nowhere.bmp", Bytes(7, 3)), FileCreateError);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "nowhere.bmp"));
+}
+
+// What cannot be replaced by a picture is refused before it is opened, so
+// that a FIFO without a reader blocks nothing.
+struct NotAFile {
+  const char* name;
+  std::function<void(const fs::path& dir)> make;  // makes dir/"target.bmp"
+};
+
+class RefusedTarget : public WriteFileReplacingTest, public testing::WithParamInterface<NotAFile> {};
+
+TEST_P(RefusedTarget, IsNotTouched) {
+  const fs::path target = dir_ / "target.bmp";
+  GetParam().make(dir_);
+  if (IsSkipped()) return;
+  const auto before = fs::symlink_status(target).type();
+  ::alarm(20);  // a blocking open would hang here: end the test program instead
+  EXPECT_THROW(WriteFileReplacing(target, Bytes(10, 1)), FileCreateError);
+  ::alarm(0);
+  EXPECT_EQ(fs::symlink_status(target).type(), before);
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().rfind(".gyrel", 0), std::string::npos) << entry.path();
+  }
+}
+
+void MakeFifo(const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }
+
+// A null device of the test's own, never the system's: a replacing that
+// went wrong would cost the machine its /dev/null.
+void MakeDevice(const fs::path& path) {
+  if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node here";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedTarget,
+    testing::Values(
+        NotAFile{"Fifo", [](const fs::path& dir) { MakeFifo(dir / "target.bmp"); }},
+        NotAFile{"LinkToAFifo",
+                 [](const fs::path& dir) {
+                   MakeFifo(dir / "fifo");
+                   fs::create_symlink("fifo", dir / "target.bmp");
+                 }},
+        NotAFile{"Device", [](const fs::path& dir) { MakeDevice(dir / "target.bmp"); }},
+        NotAFile{"LinkToADevice",
+                 [](const fs::path& dir) {
+                   MakeDevice(dir / "device");
+                   fs::create_symlink("device", dir / "target.bmp");
+                 }},
+        NotAFile{"LinkToADirectory",
+                 [](const fs::path& dir) {
+                   fs::create_directory(dir / "sub");
+                   fs::create_symlink("sub", dir / "target.bmp");
+                 }},
+        NotAFile{"LinkToItself", [](const fs::path& dir) { fs::create_symlink("target.bmp", dir / "target.bmp"); }},
+        NotAFile{"LinkLoop",
+                 [](const fs::path& dir) {
+                   fs::create_symlink("other.bmp", dir / "target.bmp");
+                   fs::create_symlink("target.bmp", dir / "other.bmp");
+                 }}),
+    [](const testing::TestParamInfo<NotAFile>& info) { return std::string(info.param.name); });
+
+// The temporary name does not grow with the target's: every name a file
+// may have can be saved, one longer is refused.
+TEST_F(WriteFileReplacingTest, NamesUpToTheLongestAreSaved) {
+  for (std::size_t length = 249; length <= 255; ++length) {
+    const fs::path file = dir_ / (std::string(length - 4, 'n') + ".bmp");
+    WriteFileReplacing(file, Bytes(5, 1));
+    WriteFileReplacing(file, Bytes(6, 2));  // and replaced
+    EXPECT_EQ(ReadFile(file), Bytes(6, 2)) << length;
+  }
+  EXPECT_EQ(EntriesInDir(), 7u);
+  EXPECT_THROW(WriteFileReplacing(dir_ / (std::string(252, 'n') + ".bmp"), Bytes(5, 1)), FileCreateError);
+  EXPECT_EQ(EntriesInDir(), 7u);
 }
 
 }  // namespace

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -206,6 +213,143 @@ TEST_F(GyrelRender, HelpAndVersion) {
                              "This is free software: you are free to change and redistribute it.\n"
                              "There is NO WARRANTY, to the extent permitted by law.\n");
 }
+
+TEST_F(GyrelRender, TargetsThatAreNoFilesAreRefused) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& target);
+    const char* reason;
+  };
+  for (const Case& c :
+       {Case{"fifo", [](const fs::path& target) { ASSERT_EQ(::mkfifo(target.c_str(), 0666), 0); }, "not a regular file"},
+        Case{"link loop", [](const fs::path& target) { fs::create_symlink(target.filename(), target); },
+             "Too many levels of symbolic links"},
+        Case{"directory", [](const fs::path& target) { fs::create_directory(target); }, "Is a directory"}}) {
+    const fs::path target = Path("target.bmp");
+    c.make(target);
+    const auto before = fs::symlink_status(target).type();
+    const Outcome outcome = Run("-n 100 --size 4x4 -o '" + target.string() + "'");
+    EXPECT_EQ(outcome.status, 1) << c.name;
+    EXPECT_EQ(outcome.err, "gyrel-render: cannot create " + target.string() + ": " + c.reason + "\n") << c.name;
+    EXPECT_EQ(fs::symlink_status(target).type(), before) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1) << c.name;
+    fs::remove(target);
+  }
+}
+
+TEST_F(GyrelRender, ADanglingLinkGetsItsFile) {
+  fs::create_symlink("made.bmp", Path("latest.bmp"));
+  ASSERT_EQ(Run("-n 1000 --size 16x16 -o '" + Path("latest.bmp") + "'").status, 0);
+  EXPECT_TRUE(fs::is_symlink(Path("latest.bmp")));
+  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("made.bmp"))).colours, EnginePicture(1.5L, 1.5L, 1.5L, 1000, 16, 16));
+}
+
+TEST_F(GyrelRender, TheLongestNameIsSaved) {
+  const std::string name = Path((std::string(251, 'n') + ".bmp").c_str());
+  ASSERT_EQ(Run("-n 1000 --size 16x16 -o '" + name + "'").status, 0);
+  EXPECT_EQ(ReadBytes(name).size(), 54u + 16u * 16u * 3u);
+}
+
+// Signals from outside: the program ends by the signal itself (a shell
+// shows 128 plus its number: 130 for Ctrl-C, 143 for SIGTERM) and leaves
+// no file, whole or partial, behind.
+class GyrelRenderSignalled : public GyrelRender, public testing::WithParamInterface<int> {
+ protected:
+  pid_t Start(const std::vector<std::string>& arguments) const {
+    std::vector<const char*> argv{GYREL_RENDER};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, STDOUT_FILENO);
+      ::dup2(quiet, STDERR_FILENO);
+      ::execv(GYREL_RENDER, const_cast<char* const*>(argv.data()));
+      ::_exit(127);
+    }
+    return child;
+  }
+  // The wait status, once the child has ended; gives up (and ends it) after
+  // 30 s, much more than any of the cases needs.
+  static int WaitFor(pid_t child, std::chrono::milliseconds& took) {
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return -1;
+      }
+      ::usleep(1000);
+    }
+    took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return status;
+  }
+};
+
+TEST_P(GyrelRenderSignalled, StopsALongRenderAndWritesNothing) {
+  const int signal = GetParam();
+  const pid_t child = Start({"-n", "2000000000", "--size", "64x64", "-o", Path("long.bmp")});
+  ASSERT_GT(child, 0);
+  ::usleep(300 * 1000);  // well into the first pass
+  ASSERT_EQ(::kill(child, signal), 0);
+  std::chrono::milliseconds took{};
+  const int status = WaitFor(child, took);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), signal);
+  EXPECT_TRUE(Empty());
+  std::cout << "render ended " << took.count() << " ms after the signal\n";
+}
+
+// The signal arrives while the temporary file is being written: the child is
+// stopped as soon as the file appears and signalled only if it is still
+// there, so the signal is known to have come in the middle of the save.
+TEST_P(GyrelRenderSignalled, StopsALongSaveAndKeepsTheOldFile) {
+  const int signal = GetParam();
+  const std::string target = Path("picture.bmp");
+  { std::ofstream(target) << "the old picture"; }
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
+
+  bool signalledDuringTheSave = false;
+  for (int attempt = 0; attempt < 5 && !signalledDuringTheSave; ++attempt) {
+    const pid_t child = Start({"-n", "1000", "--size", "4000x4000", "-o", target});
+    ASSERT_GT(child, 0);
+    std::string temporary;
+    alignas(inotify_event) char events[4096];
+    pollfd ready{watch, POLLIN, 0};
+    while (temporary.empty() && ::poll(&ready, 1, 30000) == 1) {
+      const ssize_t length = ::read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if (event->len > 0 && std::string(event->name).rfind(".gyrel-", 0) == 0) temporary = event->name;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    ASSERT_FALSE(temporary.empty()) << "no temporary file appeared";
+    ::kill(child, SIGSTOP);
+    signalledDuringTheSave = fs::exists(dir_ / temporary);
+    ::kill(child, signalledDuringTheSave ? signal : SIGKILL);
+    ::kill(child, SIGCONT);
+    std::chrono::milliseconds took{};
+    const int status = WaitFor(child, took);
+    if (!signalledDuringTheSave) continue;  // the save won the race: once more
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+  }
+  ::close(watch);
+  ASSERT_TRUE(signalledDuringTheSave) << "every save ended before the signal";
+  EXPECT_EQ(ReadText(target), "the old picture");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GyrelRenderSignalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGINT ? "Interrupt"
+                                              : info.param == SIGTERM ? "Terminate"
+                                                                      : "HangUp");
+                         });
 
 }  // namespace
 }  // namespace gyrel

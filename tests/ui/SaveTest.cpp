@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "BmpFile.h"
 #include "WindowFixture.h"
@@ -237,6 +238,22 @@ TEST_F(SaveTest, NamesInBoxesAreShownAsTheyAre) {
   EXPECT_EQ(User().Boxes()[1].text, CannotOpen(Path("<i>x.bmp")));
   for (const ShownBox& box : User().Boxes()) EXPECT_EQ(box.textFormat, Qt::PlainText) << box.text.toStdString();
   EXPECT_EQ(Contents(Path("<i>x.bmp")), OldContents);
+}
+
+// A FIFO exists, so the question comes first; then it is refused without
+// being opened, which would block the window until a reader came.
+TEST_F(SaveTest, AFifoGivesTheMessageAndIsNotOpened) {
+  ASSERT_EQ(mkfifo(Path("pipe.bmp").toLocal8Bit().constData(), 0666), 0);
+  User().AnswerFileDialog(Path("pipe.bmp"));
+  User().AnswerBox(QMessageBox::Yes);
+  Form1->Button2->click();
+  ASSERT_EQ(User().Boxes().size(), 2u);
+  EXPECT_EQ(User().Boxes()[1].text, CannotOpen(Path("pipe.bmp")));
+  EXPECT_EQ(QDir(directory_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("pipe.bmp")});
+  struct stat status {};
+  ASSERT_EQ(lstat(Path("pipe.bmp").toLocal8Bit().constData(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(SaveTest, MissingDirectoryGivesTheMessageAndCreatesNothing) {

@@ -14,6 +14,7 @@
 #include "MemorySurface.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
+#include "SignalCleanup.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ class ProgressLine {
 
 int main(int argc, char** argv) {
   using namespace gyrel;
+  // Ctrl-C or a kill ends a render at once; during the save it first
+  // removes the half-written file.
+  InstallSignalCleanup();
   const ParsedCommandLine command = ParseRenderOptions(argc, argv, std::cout, std::cerr);
   if (!command.options) return command.exitStatus;
   const RenderOptions& options = *command.options;

@@ -1,0 +1,41 @@
+#pragma once
+// What a program does with the signals that end it (SIGINT, SIGTERM,
+// SIGHUP) while a file is being saved: a half-written temporary file is
+// removed, and a file being rewritten in place is finished first. Then the
+// signal takes its usual course, so that a shell sees 130, 143 or 129.
+
+namespace gyrel {
+
+// Installs the handler for the three signals; call once, early in main. A
+// signal the process was started with ignored (nohup, a background job of a
+// script) stays ignored. Without it the signals end the process at once, as
+// they always do.
+void InstallSignalCleanup();
+
+// While it lives, the file `name` in the directory open as `directoryFd` is
+// removed when one of the signals ends the process. The handler needs
+// nothing but unlinkat on a copy kept in a fixed buffer, so `name` must be
+// short (a temporary name, not a user's); a longer one, or more such files
+// at once than the handler has room for, goes unprotected.
+class RemovedOnSignal {
+ public:
+  RemovedOnSignal(int directoryFd, const char* name) noexcept;
+  ~RemovedOnSignal();
+  RemovedOnSignal(const RemovedOnSignal&) = delete;
+  RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
+
+ private:
+  int slot_;
+};
+
+// While it lives, the signals wait; when the last one ends, the first
+// signal that arrived meanwhile takes its course.
+class SignalsDeferred {
+ public:
+  SignalsDeferred() noexcept;
+  ~SignalsDeferred();
+  SignalsDeferred(const SignalsDeferred&) = delete;
+  SignalsDeferred& operator=(const SignalsDeferred&) = delete;
+};
+
+}  // namespace gyrel
