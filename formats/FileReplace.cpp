@@ -30,7 +30,7 @@ std::string Reason(int error) { return std::strerror(error); }
 
 class Descriptor {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -38,6 +38,10 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 
   int Get() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
   // The result of close, which reports late write failures of some file systems.
   int Close() {
     const int result = ::close(fd_);
@@ -146,25 +150,20 @@ class TemporaryFile {
       removedOnSignal_.emplace(directoryFd, name_);
       const int fd = ::openat(directoryFd, name_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (fd >= 0) {
-        fd_ = fd;
+        file_.Reset(fd);
         return;
       }
       if (errno != EEXIST || attempt == 8) CannotCreate(target.path, Reason(errno));
     }
   }
   ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
     if (!renamed_) ::unlinkat(directoryFd_, name_, 0);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  int Fd() const { return fd_; }
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
+  int Fd() const { return file_.Get(); }
+  int Close() { return file_.Close(); }
   int RenameTo(const std::string& name) {
     if (::renameat(directoryFd_, name_, directoryFd_, name.c_str()) != 0) return errno;
     renamed_ = true;
@@ -175,7 +174,7 @@ class TemporaryFile {
   int directoryFd_;
   char name_[16] = {};
   std::optional<RemovedOnSignal> removedOnSignal_;  // outlives the removal above
-  int fd_ = -1;
+  Descriptor file_;
   bool renamed_ = false;
 };
 

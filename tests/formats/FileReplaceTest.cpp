@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string>
 
+#include "FileSizeLimit.h"
+
 namespace gyrel {
 namespace {
 
@@ -73,31 +75,6 @@ struct stat StatusOf(const fs::path& path) {
   EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
   return status;
 }
-
-// Lets no file of this process grow beyond `bytes` while it lives, as a
-// full disk would; writes past it fail instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  bool Active() const { return active_; }
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int) = SIG_DFL;
-  bool active_ = false;
-};
 
 class WriteFileReplacingTest : public testing::Test {
  protected:

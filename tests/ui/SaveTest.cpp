@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "BmpFile.h"
+#include "FileSizeLimit.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -263,31 +264,6 @@ TEST_F(SaveTest, MissingDirectoryGivesTheMessageAndCreatesNothing) {
   EXPECT_EQ(User().Boxes()[0].text, CannotOpen(Path("missing/pic.bmp")));
   EXPECT_TRUE(Entries(directory_.path()).isEmpty());
 }
-
-// Lets no file of this process grow beyond `bytes`, as a full disk would;
-// it holds for the superuser too.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    active_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  bool Active() const { return active_; }
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int) = SIG_DFL;
-  bool active_ = false;
-};
 
 TEST_F(SaveTest, FailingWriteGoesToTheReportAndLeavesTheOldFileWhole) {
   Put(Path("pic.bmp"), OldContents);
