@@ -69,14 +69,16 @@ inline Extended Sqrt(Extended v) noexcept {
 inline Extended Abs(Extended v) noexcept { return __builtin_fabsl(v); }
 
 // Nearest integer, ties to even; throws EInvalidOp outside the 32-bit range.
-// Adding and removing 1.5 * 2^63 makes the FPU's own nearest-even rounding
-// drop the fraction, which needs no change of the rounding mode.
+// fistp rounds by the control word, which X87Precision sets to nearest-even,
+// so no rounding-mode change is needed (a C++ cast would switch the FPU to
+// truncation and back at every call). The limits are the halfway points
+// just outside the range: -2^31 - 0.5 goes to the even -2^31, and
+// 2^31 - 0.5 to the even 2^31, which does not fit.
 inline std::int32_t RoundToInt(Extended e) {
-  constexpr Extended kShift = 0x1.8p63L;
-  if (!(e > -0x1p62L && e < 0x1p62L)) ThrowInvalidOp();  // NaN included
-  const Extended rounded = (e + kShift) - kShift;
-  if (rounded < -0x1p31L || rounded > 0x1p31L - 1) ThrowInvalidOp();
-  return static_cast<std::int32_t>(rounded);
+  if (!(e >= -0x1p31L - 0.5L && e < 0x1p31L - 0.5L)) ThrowInvalidOp();  // NaN included
+  std::int32_t rounded;
+  asm("fistpl %0" : "=m"(rounded) : "t"(e) : "st");
+  return rounded;
 }
 
 // Exact: every six-byte real is an extended value.

@@ -25,12 +25,14 @@ struct OrbitPoint {
 // xn := y - sign(x) * sqrt(|x * b - c|) and yn := a - x, each computed in
 // extended precision and rounded once when stored. The operands are finite
 // six-byte reals, so nothing can fail before the stores.
+//
+// sign(x) * t is taken as a choice between y - t, y + t and y: the same
+// values bit for bit (y - (-t) is y + t, and y - 0 * t is y, signed zeros
+// included), with one operation fewer on the orbit's chain.
 inline OrbitPoint OrbitStep(Real6Value x, Real6Value y, const MapOperands& params) {
-  const int s = RealSign(x);
-  Extended t = x.Value() * params.b;
-  t = Sqrt(Abs(t - params.c));
-  t = t * s;
-  return {Real6Value::Stored(y.Value() - t), Real6Value::Stored(params.a - x.Value())};
+  const Extended t = Sqrt(Abs(x.Value() * params.b - params.c));
+  const Extended xn = x.Value() > 0 ? y.Value() - t : x.Value() < 0 ? y.Value() + t : y.Value();
+  return {Real6Value::Stored(xn), Real6Value::Stored(params.a - x.Value())};
 }
 
 }  // namespace gyrel

@@ -1,14 +1,11 @@
 #include "Renderer.h"
 
-#include "Extended.h"
+#include <algorithm>
+
+#include "PlotPass.h"
 
 namespace gyrel {
 namespace {
-
-// The bounds start beyond anything the orbit can reach, so that the first
-// point sets both maxima.
-constexpr Real6Value kSeedLow{ToReal6(1e38L)};
-constexpr Real6Value kSeedHigh{ToReal6(-1e38L)};
 
 // Extended division with the failures of the x87: 0 / 0 is an invalid
 // operation, anything else over 0 a division by zero. Nothing else in the
@@ -22,61 +19,70 @@ Extended Divide(Extended numerator, Extended denominator) {
   return numerator / denominator;
 }
 
-// done / (2 * n) * 100, with both integers taken exactly into extended, so
-// that neither 2 * n nor n + j can wrap for large n.
-int Percent(Extended done, int n) { return RoundToInt(done / (Extended(2) * n) * 100); }
+PixelMapping MappingOf(const OrbitBounds& bounds, Real6Value sx, Real6Value sy, int width, int height) {
+  return {bounds.xmin.Value(), bounds.ymin.Value(), sx.Value(), sy.Value(), width, height};
+}
 
-// A new maximum is not compared with the minimum: the first point of an
-// orbit only ever counts as a maximum.
-void Widen(Real6Value value, Real6Value& low, Real6Value& high) {
-  if (value.Value() > high.Value()) {
-    high = value;
-  } else if (value.Value() < low.Value()) {
-    low = value;
+// Segments of the parallel pass: long enough that starting one costs
+// nothing, short enough that threads share the work evenly and stop soon
+// when asked, and few enough that their checkpoints take little memory at
+// any n. A multiple of the progress interval, so that checkpoints fall
+// between the scan's blocks.
+constexpr std::int64_t kMinSegment = 10000;
+constexpr std::int64_t kMaxSegments = std::int64_t{1} << 18;
+
+std::int64_t SegmentLength(std::int64_t n) {
+  const std::int64_t even = (n / kMaxSegments + 1 + 99) / 100 * 100;
+  return std::max(kMinSegment, even);
+}
+
+// Paints what was counted, also when the counting failed.
+template <class Count>
+void PaintCounted(VisitCounts& visits, PixelSurface& surface, const Count& count) {
+  try {
+    count();
+  } catch (...) {
+    PaintVisits(visits, surface);
+    throw;
   }
+  PaintVisits(visits, surface);
 }
 
 }  // namespace
 
-OrbitBounds ScanBounds(const MapParams& params, int n, const ReportProgress& progress) {
-  const X87Precision precision;
-  const MapOperands operands(params);
-  OrbitBounds bounds{kSeedLow, kSeedHigh, kSeedLow, kSeedHigh};
-  OrbitPoint point;
-  for (int i = 1; i <= n; ++i) {
-    point = OrbitStep(point.x, point.y, operands);
-    Widen(point.x, bounds.xmin, bounds.xmax);
-    Widen(point.y, bounds.ymin, bounds.ymax);
-    if (i % 100 == 0) progress(Percent(i, n));
-  }
-  return bounds;
+OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProgress& progress) {
+  return ScanOrbit(params, n, 0, progress).bounds;
 }
 
-void PlotOrbit(const MapParams& params, int n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy, int width,
-               int height, PixelSurface& surface, const ReportProgress& progress) {
-  const X87Precision precision;
-  const MapOperands operands(params);
-  OrbitPoint point;
-  // The first visit goes to the centre; each later one to the point the
-  // previous step mapped, so the last point is computed but never drawn.
-  int px = width / 2;
-  int py = height / 2;
-  for (int j = 1; j <= n; ++j) {
-    surface.Write(px, py, surface.Read(px, py) + HitStep);  // wraps as a 32-bit sum
-    point = OrbitStep(point.x, point.y, operands);
-    px = RoundToInt((point.x.Value() - bounds.xmin.Value()) * sx.Value());
-    py = RoundToInt((point.y.Value() - bounds.ymin.Value()) * sy.Value());
-    if (j % 100 == 0) progress(Percent(Extended(n) + j, n));
-  }
-}
-
-void RenderAttractor(const MapParams& params, int n, int width, int height, PixelSurface& surface,
-                     const ReportProgress& progress) {
-  const X87Precision precision;
-  const OrbitBounds bounds = ScanBounds(params, n, progress);
+void CountVisits(const MapParams& params, std::int64_t n, int width, int height, VisitCounts& visits,
+                 const ReportProgress& progress, int threads) {
+  visits.Reset(width, height);
+  const bool parallel = threads > 1;
+  const OrbitScan scan = ScanOrbit(params, n, parallel ? SegmentLength(n) : 0, progress);
+  const ExtendedPrecision precision;
+  const OrbitBounds& bounds = scan.bounds;
   const Real6Value sx = Real6Value::Stored(Divide(width, bounds.xmax.Value() - bounds.xmin.Value()));
   const Real6Value sy = Real6Value::Stored(Divide(height, bounds.ymax.Value() - bounds.ymin.Value()));
-  PlotOrbit(params, n, bounds, sx, sy, width, height, surface, progress);
+  const PixelMapping mapping = MappingOf(bounds, sx, sy, width, height);
+  if (parallel) {
+    PlotParallel(params, n, mapping, scan.checkpoints, threads, visits, progress);
+  } else {
+    PlotSequential(params, n, mapping, visits, progress);
+  }
+}
+
+void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy,
+               int width, int height, PixelSurface& surface, const ReportProgress& progress) {
+  VisitCounts visits;
+  visits.Reset(width, height);
+  PaintCounted(visits, surface,
+               [&] { PlotSequential(params, n, MappingOf(bounds, sx, sy, width, height), visits, progress); });
+}
+
+void RenderAttractor(const MapParams& params, std::int64_t n, int width, int height, PixelSurface& surface,
+                     const ReportProgress& progress, int threads) {
+  VisitCounts visits;
+  PaintCounted(visits, surface, [&] { CountVisits(params, n, width, height, visits, progress, threads); });
 }
 
 }  // namespace gyrel

@@ -2,35 +2,38 @@
 // The two-pass renderer of the hopalong attractor
 //   x' = y - sign(x) * sqrt(|b * x - c|),  y' = a - x
 // started at (0, 0): the first pass finds how far the orbit reaches, the
-// second maps it onto the surface and adds HitStep to every pixel it visits.
+// second maps it onto the picture and counts the visits of every pixel.
 
 #include <cstdint>
-#include <functional>
 
 #include "Orbit.h"
+#include "OrbitScan.h"
 #include "PixelSurface.h"
-#include "Real6.h"
+#include "VisitCounts.h"
 
 namespace gyrel {
 
-struct OrbitBounds {
-  Real6Value xmin, xmax, ymin, ymax;
-};
-
-// Added to a pixel's colour value at every visit: red E8 and green 03.
-inline constexpr std::uint32_t HitStep = 1000;
-
-// Called with a percentage: 0 to 50 during the first pass, 50 to 100 during
-// the second, once every 100 iterations.
-using ReportProgress = std::function<void(int percent)>;
-
 // Every function below may throw the failures of FloatFailures.h; they end
-// the rendering where they occur, and the visits made so far stay.
-OrbitBounds ScanBounds(const MapParams& params, int n, const ReportProgress& progress);
-void PlotOrbit(const MapParams& params, int n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy, int width,
-               int height, PixelSurface& surface, const ReportProgress& progress);
-// `surface` is expected to be black everywhere.
-void RenderAttractor(const MapParams& params, int n, int width, int height, PixelSurface& surface,
-                     const ReportProgress& progress);
+// the rendering where they occur, and the visits made so far stay. n of 0
+// or less runs no iterations. `threads` of 1 or less runs both passes on
+// the calling thread; more count the second pass on that many threads,
+// with the same counts, failures and progress reports.
+OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProgress& progress);
+
+// Counts the visits of n iterations at width x height into `visits`,
+// which it resizes and zeroes first; after a failure `visits` holds the
+// visits made before it.
+void CountVisits(const MapParams& params, std::int64_t n, int width, int height, VisitCounts& visits,
+                 const ReportProgress& progress, int threads = 1);
+
+// The second pass alone, on the calling thread, painted onto `surface`
+// (which has the given size) as PaintVisits does, also after a failure.
+void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy,
+               int width, int height, PixelSurface& surface, const ReportProgress& progress);
+
+// Both passes onto `surface`, a black picture of width x height: each
+// pixel gets VisitColour of its visits, also after a failure.
+void RenderAttractor(const MapParams& params, std::int64_t n, int width, int height, PixelSurface& surface,
+                     const ReportProgress& progress, int threads = 1);
 
 }  // namespace gyrel

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MemorySurface.h"
+#include "ReferenceRenderer.h"
 #include "Extended.h"
 
 namespace gyrel {
@@ -77,20 +78,28 @@ TEST(ScanBounds, FindsTheDefaultBounds) {
 }
 
 TEST(RenderAttractor, DefaultsDropExactlyTwoVisitsPastTheEdges) {
-  RecordingSurface surface(640, 480);
-  RenderAttractor(kDefaults, 50000, 640, 480, surface, [](int) {});
-  ASSERT_EQ(surface.writes.size(), 50000u);
-  EXPECT_EQ(surface.writes.front(), std::pair(320, 240));
+  const reference::Render oneByOne = reference::RenderOneByOne(kDefaults, 50000, 640, 480);
+  ASSERT_EQ(oneByOne.visits.size(), 50000u);
+  EXPECT_EQ(oneByOne.visits.front(), std::pair(320, 240));
   std::vector<std::pair<int, int>> outside;
-  for (const auto& [x, y] : surface.writes) {
+  for (const auto& [x, y] : oneByOne.visits) {
     if (x < 0 || x >= 640 || y < 0 || y >= 480) outside.push_back({x, y});
   }
   ASSERT_EQ(outside.size(), 2u);
   EXPECT_TRUE((outside[0].first == 640) != (outside[1].first == 640));
   EXPECT_TRUE((outside[0].second == 480) != (outside[1].second == 480));
+
+  VisitCounts visits;
+  CountVisits(kDefaults, 50000, 640, 480, visits, [](int) {});
   std::uint64_t total = 0;
-  for (const Colour c : surface.Pixels().Pixels()) total += c;
-  EXPECT_EQ(total, 49998u * HitStep);  // no pixel was visited often enough to saturate
+  for (const std::uint16_t count : visits.counts) total += count;
+  EXPECT_EQ(total, 49998u);
+  EXPECT_GE(visits.At(320, 240), 1) << "the first visit goes to the centre";
+  MemorySurface surface(640, 480);
+  RenderAttractor(kDefaults, 50000, 640, 480, surface, [](int) {});
+  std::uint64_t sum = 0;
+  for (const Colour c : surface.Pixels()) sum += c;
+  EXPECT_EQ(sum, 49998u * HitStep);  // no pixel was visited often enough to saturate
 }
 
 TEST(RenderAttractor, SameInputSamePicture) {

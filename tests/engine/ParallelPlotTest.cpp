@@ -1,0 +1,167 @@
+// The fast passes against the one-by-one renderer: the same pictures,
+// counts, progress reports and failures on one thread and on several.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlotPass.h"
+#include "ReferenceRenderer.h"
+#include "Renderer.h"
+
+namespace gyrel {
+namespace {
+
+MapParams Params(long double a, long double b, long double c) { return {ToReal6(a), ToReal6(b), ToReal6(c)}; }
+
+// What a render leaves: the colours, the progress reports and the failure's text.
+struct Outcome {
+  std::vector<Colour> picture;
+  std::vector<int> reports;
+  std::string failure;  // empty when it succeeded
+};
+
+std::string TextOf(const std::exception_ptr& failure) {
+  if (!failure) return {};
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& caught) {
+    return caught.what();
+  }
+}
+
+Outcome OutcomeOf(const reference::Render& render) {
+  return {render.picture.Pixels(), render.reports, TextOf(render.failure)};
+}
+
+struct Counted {
+  VisitCounts visits;
+  Outcome outcome;
+};
+
+// Runs `count` (which fills `visits`), keeping its reports and failure.
+template <class Count>
+Counted Counting(const Count& count) {
+  Counted counted;
+  try {
+    count(counted.visits, [&](int percent) { counted.outcome.reports.push_back(percent); });
+  } catch (const EMathError&) {
+    counted.outcome.failure = TextOf(std::current_exception());
+  }
+  for (const std::uint16_t visits : counted.visits.counts) counted.outcome.picture.push_back(VisitColour(visits));
+  return counted;
+}
+
+void ExpectSame(const Outcome& actual, const Outcome& expected) {
+  EXPECT_EQ(actual.failure, expected.failure);
+  EXPECT_EQ(actual.reports, expected.reports);
+  ASSERT_EQ(actual.picture.size(), expected.picture.size());
+  EXPECT_TRUE(actual.picture == expected.picture) << "the pictures differ";
+}
+
+struct RenderCase {
+  const char* name;
+  MapParams params;
+  std::int64_t n;
+  int width, height;
+};
+
+// Thread counts around the number of segments and of cores, and above both.
+const int kThreadCounts[] = {1, 2, 3, 7, 16};
+
+class SameAsOneByOne : public testing::TestWithParam<RenderCase> {};
+
+TEST_P(SameAsOneByOne, OnEveryThreadCount) {
+  const RenderCase& c = GetParam();
+  const reference::Render expected = reference::RenderOneByOne(c.params, c.n, c.width, c.height);
+  const std::vector<std::uint16_t> expectedCounts = reference::CountsOf(expected, VisitCounts::kMaxCount);
+  for (const int threads : kThreadCounts) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    const Counted counted = Counting([&](VisitCounts& visits, const ReportProgress& progress) {
+      CountVisits(c.params, c.n, c.width, c.height, visits, progress, threads);
+    });
+    ExpectSame(counted.outcome, OutcomeOf(expected));
+    EXPECT_TRUE(counted.visits.counts == expectedCounts) << "the counts differ";
+
+    MemorySurface surface(c.width, c.height);
+    std::vector<int> reports;
+    try {
+      RenderAttractor(c.params, c.n, c.width, c.height, surface, [&](int p) { reports.push_back(p); }, threads);
+    } catch (const EMathError&) {
+    }
+    EXPECT_TRUE(surface.Pixels() == expected.picture.Pixels()) << "the surface differs";
+    EXPECT_EQ(reports, expected.reports);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SameAsOneByOne,
+    testing::Values(RenderCase{"Defaults", Params(1.5L, 1.5L, 1.5L), 50000, 640, 480},
+                    RenderCase{"NegativeA", Params(-1.1L, 0.2L, 2.0L), 60000, 333, 201},
+                    RenderCase{"ZeroC", Params(0.4L, 1.0L, 0.0L), 40000, 320, 240},
+                    // n a multiple of neither the segments nor the progress interval
+                    RenderCase{"OddLength", Params(2.7L, 0.31L, -1.9L), 123457, 701, 333},
+                    // 2 x 2 pixels: most pass white, some the counters' cap
+                    RenderCase{"Saturating", Params(1.5L, 1.5L, 1.5L), 300000, 2, 2},
+                    // most visits fall outside three by two pixels
+                    RenderCase{"MostlyOutside", Params(-1.1L, 0.2L, 2.0L), 100000, 3, 2},
+                    RenderCase{"FailsBeforeAnyVisit", Params(0, 1.5L, 1.5L), 50000, 640, 480},
+                    RenderCase{"ScaleOverflows", Params(1e-37L, 1e-37L, 0), 1000, 640, 480},
+                    RenderCase{"OneIteration", Params(1.5L, 1.5L, 1.5L), 1, 64, 48},
+                    RenderCase{"ShorterThanAReport", Params(1.5L, 1.5L, 1.5L), 99, 64, 48}),
+    [](const testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
+
+// Scales too large for some of the orbit's points: the pass fails at the
+// first of them, in the middle, and the visits before it stay.
+struct MidwayCase {
+  const char* name;
+  std::int64_t n;
+  std::int64_t segmentLength;
+  long double reach;  // the part of the x range that maps inside 32 bits
+};
+
+class FailsMidway : public testing::TestWithParam<MidwayCase> {};
+
+TEST_P(FailsMidway, AtTheSameVisitOnEveryThreadCount) {
+  const MidwayCase& c = GetParam();
+  const MapParams params = Params(1.5L, 1.5L, 1.5L);
+  const OrbitScan scan = ScanOrbit(params, c.n, c.segmentLength, [](int) {});
+  const X87Precision precision;
+  const OrbitBounds& b = scan.bounds;
+  const Real6Value sx = Real6Value::Stored(0x1p31L / (c.reach * (b.xmax.Value() - b.xmin.Value())));
+  const Real6Value sy = Real6Value::Stored(100 / (b.ymax.Value() - b.ymin.Value()));
+  const int width = 97, height = 101;
+  const reference::Render expected = reference::PlotOneByOne(params, c.n, b.xmin, b.ymin, sx, sy, width, height);
+  ASSERT_EQ(TextOf(expected.failure), "Invalid floating point operation");
+  ASSERT_GT(expected.visits.size(), 1000u) << "fails too early to show anything";
+  ASSERT_LT(expected.visits.size(), static_cast<std::size_t>(c.n) - 1000) << "fails too late to show anything";
+
+  const PixelMapping mapping{b.xmin.Value(), b.ymin.Value(), sx.Value(), sy.Value(), width, height};
+  // The one-by-one pass reports the second pass's percentages only.
+  const auto plot = [&](int threads) {
+    return Counting([&](VisitCounts& visits, const ReportProgress& progress) {
+      visits.Reset(width, height);
+      if (threads == 1) {
+        PlotSequential(params, c.n, mapping, visits, progress);
+      } else {
+        PlotParallel(params, c.n, mapping, scan.checkpoints, threads, visits, progress);
+      }
+    });
+  };
+  for (const int threads : kThreadCounts) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    const Counted counted = plot(threads);
+    ExpectSame(counted.outcome, OutcomeOf(expected));
+    EXPECT_TRUE(counted.visits.counts == reference::CountsOf(expected, VisitCounts::kMaxCount));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailsMidway,
+                         testing::Values(MidwayCase{"ManyShortSegments", 40000, 700, 0.8L},
+                                         MidwayCase{"FewLongSegments", 50000, 10000, 0.9L},
+                                         MidwayCase{"OddLengthAndSegments", 30001, 300, 0.95L}),
+                         [](const testing::TestParamInfo<MidwayCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gyrel

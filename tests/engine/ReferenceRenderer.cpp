@@ -1,0 +1,113 @@
+#include "ReferenceRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gyrel::reference {
+namespace {
+
+// Rounds by adding and removing 1.5 * 2^63 (the FPU's nearest-even drops
+// the fraction), then checks the range: independent of the engine's own.
+std::int32_t Round(long double e) {
+  constexpr long double kShift = 0x1.8p63L;
+  if (!(e > -0x1p62L && e < 0x1p62L)) throw EInvalidOp();
+  const long double rounded = (e + kShift) - kShift;
+  if (rounded < -0x1p31L || rounded > 0x1p31L - 1) throw EInvalidOp();
+  return static_cast<std::int32_t>(rounded);
+}
+
+// The map with its sign as a factor, as written first.
+OrbitPoint Step(const OrbitPoint& point, const MapOperands& params) {
+  const long double x = point.x.Value();
+  const int s = (x > 0) - (x < 0);
+  long double t = x * params.b;
+  t = std::sqrt(std::fabs(t - params.c));
+  t = t * s;
+  return {Real6Value::Stored(point.y.Value() - t), Real6Value::Stored(params.a - x)};
+}
+
+int Percent(long double done, std::int64_t n) { return Round(done / (2.0L * n) * 100); }
+
+void Widen(Real6Value value, Real6Value& low, Real6Value& high) {
+  if (value.Value() > high.Value()) {
+    high = value;
+  } else if (value.Value() < low.Value()) {
+    low = value;
+  }
+}
+
+long double Divide(long double numerator, long double denominator) {
+  if (denominator == 0) {
+    if (numerator == 0) throw EInvalidOp();
+    throw EZeroDivide();
+  }
+  return numerator / denominator;
+}
+
+void Plot(const MapParams& params, std::int64_t n, Real6Value xmin, Real6Value ymin, Real6Value sx, Real6Value sy,
+          int width, int height, Render& render) {
+  const X87Precision precision;
+  const MapOperands operands(params);
+  OrbitPoint point;
+  int px = width / 2, py = height / 2;
+  for (std::int64_t j = 1; j <= n; ++j) {
+    render.visits.push_back({px, py});
+    render.picture.Write(px, py, render.picture.Read(px, py) + 1000);
+    point = Step(point, operands);
+    px = Round((point.x.Value() - xmin.Value()) * sx.Value());
+    py = Round((point.y.Value() - ymin.Value()) * sy.Value());
+    if (j % 100 == 0) render.reports.push_back(Percent(static_cast<long double>(n) + j, n));
+  }
+}
+
+void Draw(const MapParams& params, std::int64_t n, int width, int height, Render& render) {
+  const X87Precision precision;
+  const MapOperands operands(params);
+  Real6Value xmin(ToReal6(1e38L)), ymin = xmin, xmax(ToReal6(-1e38L)), ymax = xmax;
+  OrbitPoint point;
+  for (std::int64_t i = 1; i <= n; ++i) {
+    point = Step(point, operands);
+    Widen(point.x, xmin, xmax);
+    Widen(point.y, ymin, ymax);
+    if (i % 100 == 0) render.reports.push_back(Percent(static_cast<long double>(i), n));
+  }
+  const Real6Value sx = Real6Value::Stored(Divide(width, xmax.Value() - xmin.Value()));
+  const Real6Value sy = Real6Value::Stored(Divide(height, ymax.Value() - ymin.Value()));
+  Plot(params, n, xmin, ymin, sx, sy, width, height, render);
+}
+
+template <class Run>
+Render Caught(int width, int height, const Run& run) {
+  Render render{MemorySurface(width, height), {}, {}, nullptr};
+  try {
+    run(render);
+  } catch (const EMathError&) {
+    render.failure = std::current_exception();
+  }
+  return render;
+}
+
+}  // namespace
+
+Render RenderOneByOne(const MapParams& params, std::int64_t n, int width, int height) {
+  return Caught(width, height, [&](Render& render) { Draw(params, n, width, height, render); });
+}
+
+Render PlotOneByOne(const MapParams& params, std::int64_t n, Real6Value xmin, Real6Value ymin, Real6Value sx,
+                    Real6Value sy, int width, int height) {
+  return Caught(width, height,
+                [&](Render& render) { Plot(params, n, xmin, ymin, sx, sy, width, height, render); });
+}
+
+std::vector<std::uint16_t> CountsOf(const Render& render, int cap) {
+  const int width = render.picture.Width(), height = render.picture.Height();
+  std::vector<int> counts(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (const auto& [x, y] : render.visits) {
+    if (x >= 0 && x < width && y >= 0 && y < height) ++counts[static_cast<std::size_t>(y) * width + x];
+  }
+  std::vector<std::uint16_t> capped;
+  for (const int count : counts) capped.push_back(static_cast<std::uint16_t>(std::min(count, cap)));
+  return capped;
+}
+
+}  // namespace gyrel::reference
