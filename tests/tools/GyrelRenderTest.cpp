@@ -145,6 +145,18 @@ TEST_F(GyrelRender, PngAndOddSizesHoldTheSamePixels) {
   EXPECT_EQ(DecodeBmp24(ReadBytes(Path("odd.bmp"))).colours, png.colours);
 }
 
+TEST_F(GyrelRender, EveryThreadCountDrawsTheSamePicture) {
+  const std::vector<std::uint32_t> expected = EnginePicture(-1.1L, 0.2L, 2.0L, 45678, 301, 207);
+  for (const char* threads : {"1", "2", "5"}) {
+    const std::string path = Path("threads.bmp");
+    const Outcome outcome =
+        Run(std::string("-a -1.1 -b 0.2 -c 2 -n 45678 --size 301x207 --threads ") + threads + " -o '" + path + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(DecodeBmp24(ReadBytes(path)).colours, expected) << threads << " threads";
+    EXPECT_EQ(outcome.err, "") << "no progress where stderr is not a terminal";
+  }
+}
+
 TEST_F(GyrelRender, ReadsNumbersByTheWindowsRules) {
   ASSERT_EQ(Run("-a ' 15e-1 ' -b +1.50 -c 1.5e -n 2000 --size 64x48 -o '" + Path("a.bmp") + "'").status, 0);
   EXPECT_EQ(DecodeBmp24(ReadBytes(Path("a.bmp"))).colours, EnginePicture(1.5L, 1.5L, 1.5L, 2000, 64, 48));
@@ -176,8 +188,14 @@ TEST_F(GyrelRender, BadCommandLinesNameTheirFault) {
   };
   const std::string out = " -o '" + Path("bad.bmp") + "'";
   for (const Case& c : {Case{"-a x" + out, "-a: 'x' is not a number"}, Case{"-b ''" + out, "-b: '' is not a number"},
-                        Case{"-c 1,5" + out, "-c: '1,5' is not a number"}, Case{"-n abc" + out, "--iterations"},
-                        Case{"-n 99999999999" + out, "--iterations"}, Case{"--size 0x480" + out, "--size: '0x480'"},
+                        Case{"-c 1,5" + out, "-c: '1,5' is not a number"}, Case{"-n abc" + out, "--iterations: 'abc' is not a whole number"},
+                        Case{"-n 0" + out, "--iterations: '0' is not a whole number from 1 to"},
+                        Case{"-n -5" + out, "--iterations: '-5'"}, Case{"-n 1e6" + out, "--iterations: '1e6'"},
+                        Case{"-n +7" + out, "--iterations: '+7'"}, Case{"-n ' 7'" + out, "--iterations: ' 7'"},
+                        Case{"-n 1000000000000000001" + out, "--iterations: '1000000000000000001'"},
+                        Case{"-n 99999999999999999999" + out, "--iterations: '99999999999999999999'"},
+                        Case{"--threads 0" + out, "--threads: '0' is not a whole number from 1 to 1024"},
+                        Case{"--threads 1025" + out, "--threads: '1025'"}, Case{"--threads two" + out, "--threads: 'two'"}, Case{"--size 0x480" + out, "--size: '0x480'"},
                         Case{"--size 640" + out, "--size: '640'"}, Case{"--size 70000x2" + out, "--size: '70000x2'"},
                         Case{"--size 20000x20000" + out, "--size: '20000x20000' has more than"},
                         Case{"--size 6\xB2" "0x480" + out, "--size: '6\xB2" "0x480'"},

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     const MapParams params{Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
     MemorySurface surface(options.width, options.height);
     RenderAttractor(params, options.iterations, options.width, options.height, surface,
-                    [&](int percent) { progress.Show(percent); });
+                    [&](int percent) { progress.Show(percent); }, options.threads);
     progress.End();
     const auto file = EncodeImage(options.format, surface.Width(), surface.Height(), surface.Pixels());
     WriteFileReplacing(options.output, file);

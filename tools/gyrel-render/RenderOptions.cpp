@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <sched.h>
 
 #include <algorithm>
 #include <cctype>
@@ -50,24 +51,58 @@ std::string CheckSize(const std::string& text) {
   return {};
 }
 
+// A plain decimal integer from `low` to `high`: digits only, no sign, no
+// spaces, no exponent; nullopt otherwise.
+std::optional<std::int64_t> ParseCount(const std::string& text, std::int64_t low, std::int64_t high) {
+  if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), [](unsigned char ch) {
+        return std::isdigit(ch) != 0;
+      }))
+    return std::nullopt;
+  const std::int64_t value = std::stoll(text);  // 19 digits always fit
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::string CheckIterations(const std::string& text) {
+  return ParseCount(text, 1, kMaxIterations) ? std::string()
+                                               : "'" + text + "' is not a whole number from 1 to " +
+                                                     std::to_string(kMaxIterations);
+}
+
+std::string CheckThreads(const std::string& text) {
+  return ParseCount(text, 1, kMaxThreads) ? std::string()
+                                          : "'" + text + "' is not a whole number from 1 to " +
+                                                std::to_string(kMaxThreads);
+}
+
 std::string CheckOutput(const std::string& path) {
   return ImageFormatOf(path) ? std::string() : "'" + path + "' must end in .bmp or .png";
 }
 
 }  // namespace
 
+int UsableCores() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return std::clamp(CPU_COUNT(&cores), 1, kMaxThreads);
+}
+
 ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app("Draws the attractor of the hopalong map x' = y - sign(x) sqrt(|b x - c|), y' = a - x\n"
                "as a density picture, exactly as the Gyrel window draws it.",
                "gyrel-render");
   app.get_formatter()->column_width(28);
-  std::string a = "1.5", b = "1.5", c = "1.5", size = "640x480";
+  std::string a = "1.5", b = "1.5", c = "1.5", size = "640x480", iterations = "50000";
+  std::string threads = std::to_string(UsableCores());
   RenderOptions options;
   app.add_option("-a", a, "parameter a")->capture_default_str()->check(CheckNumber);
   app.add_option("-b", b, "parameter b")->capture_default_str()->check(CheckNumber);
   app.add_option("-c", c, "parameter c")->capture_default_str()->check(CheckNumber);
-  app.add_option("-n,--iterations", options.iterations, "iterations of each pass")->capture_default_str();
+  app.add_option("-n,--iterations", iterations, "iterations of each pass")->capture_default_str()->check(CheckIterations);
   app.add_option("--size", size, "picture size WIDTHxHEIGHT")->capture_default_str()->check(CheckSize);
+  app.add_option("--threads", threads, "threads of the second pass (1: all on one)")
+      ->capture_default_str()
+      ->check(CheckThreads);
   app.add_option("-o,--output", options.output, "picture file, .bmp or .png")->required()->check(CheckOutput);
   app.set_version_flag("--version", std::string("gyrel-render ") + GYREL_VERSION +
                                         "\n"
@@ -93,6 +128,8 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   options.a = *ParseExtended(a, '.');
   options.b = *ParseExtended(b, '.');
   options.c = *ParseExtended(c, '.');
+  options.iterations = *ParseCount(iterations, 1, kMaxIterations);
+  options.threads = static_cast<int>(*ParseCount(threads, 1, kMaxThreads));
   const Size parsed = *ParseSize(size);
   options.width = parsed.width;
   options.height = parsed.height;

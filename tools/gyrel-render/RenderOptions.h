@@ -1,6 +1,7 @@
 #pragma once
 // The command line of gyrel-render.
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -11,7 +12,8 @@ namespace gyrel {
 
 struct RenderOptions {
   long double a = 1.5L, b = 1.5L, c = 1.5L;  // not yet rounded to six bytes
-  int iterations = 50000;
+  std::int64_t iterations = 50000;
+  int threads = 1;  // the cores this process may use, unless --threads says otherwise
   int width = 640, height = 480;
   std::string output;
   ImageFormat format = ImageFormat::Bmp;
@@ -23,6 +25,13 @@ struct ParsedCommandLine {
   std::optional<RenderOptions> options;
   int exitStatus = 0;
 };
+
+// The iterations -n takes: plain decimal integers from 1 to this.
+inline constexpr std::int64_t kMaxIterations = 1'000'000'000'000'000'000;
+inline constexpr int kMaxThreads = 1024;
+
+// The processors this process may run on (its affinity mask), at least 1.
+int UsableCores();
 
 ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

@@ -1,0 +1,54 @@
+// gyrel-render's command line as it is parsed: counts beyond 32 bits and
+// the thread count.
+
+#include "RenderOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace gyrel {
+namespace {
+
+ParsedCommandLine Parse(std::vector<const char*> arguments, std::string* errors = nullptr) {
+  arguments.insert(arguments.begin(), "gyrel-render");
+  std::ostringstream out, err;
+  ParsedCommandLine parsed = ParseRenderOptions(static_cast<int>(arguments.size()), arguments.data(), out, err);
+  if (errors) *errors = err.str();
+  return parsed;
+}
+
+TEST(RenderOptions, IterationsGoFarBeyond32Bits) {
+  for (const auto& [text, value] : {std::pair{"1", std::int64_t{1}}, std::pair{"2147483648", std::int64_t{1} << 31},
+                                    std::pair{"1000000000000", std::int64_t{1'000'000'000'000}},
+                                    std::pair{"1000000000000000000", kMaxIterations}}) {
+    const ParsedCommandLine parsed = Parse({"-n", text, "-o", "x.bmp"});
+    ASSERT_TRUE(parsed.options) << text;
+    EXPECT_EQ(parsed.options->iterations, value) << text;
+  }
+}
+
+TEST(RenderOptions, ThreadsDefaultToTheUsableCores) {
+  const ParsedCommandLine byDefault = Parse({"-o", "x.bmp"});
+  ASSERT_TRUE(byDefault.options);
+  EXPECT_EQ(byDefault.options->threads, UsableCores());
+  EXPECT_GE(UsableCores(), 1);
+  const ParsedCommandLine one = Parse({"--threads", "1", "-o", "x.bmp"});
+  ASSERT_TRUE(one.options);
+  EXPECT_EQ(one.options->threads, 1);
+  const ParsedCommandLine many = Parse({"--threads", "1024", "-o", "x.bmp"});
+  ASSERT_TRUE(many.options);
+  EXPECT_EQ(many.options->threads, 1024);
+}
+
+TEST(RenderOptions, ABadCountIsAUsageFault) {
+  std::string errors;
+  const ParsedCommandLine parsed = Parse({"-n", "0", "-o", "x.bmp"}, &errors);
+  EXPECT_FALSE(parsed.options);
+  EXPECT_EQ(parsed.exitStatus, 2);
+  EXPECT_NE(errors.find("'0' is not a whole number from 1 to 1000000000000000000"), std::string::npos) << errors;
+}
+
+}  // namespace
+}  // namespace gyrel
