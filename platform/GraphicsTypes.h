@@ -1,12 +1,14 @@
 #pragma once
 // Colours and rectangles as the canvas takes them.
 
-#include "PixelSurface.h"
+#include <cstdint>
 
 // 0x00BBGGRR, red in the low byte.
-using TColor = gyrel::Colour;
-inline constexpr TColor clBlack = gyrel::Black;
-inline constexpr TColor clWhite = gyrel::White;
+using TColor = std::uint32_t;
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+// What a pixel read outside the bitmap gives.
+inline constexpr TColor clInvalid = 0xFFFFFFFF;
 
 // Right and bottom edges excluded.
 struct TRect {

@@ -11,7 +11,4 @@ QImage WhiteImage(int width, int height) {
 
 }  // namespace
 
-TBitmap::TBitmap(int width, int height)
-    : image_(WhiteImage(width, height)), canvas_(image_, [this] {
-        if (OnChange) OnChange();
-      }) {}
+TBitmap::TBitmap(int width, int height) : image_(WhiteImage(width, height)), canvas_(image_, OnChange) {}

@@ -17,12 +17,13 @@ class TBitmap {
   int Width() const { return image_.width(); }
   int Height() const { return image_.height(); }
   TCanvas& Canvas() { return canvas_; }
+  const TCanvas& Canvas() const { return canvas_; }
   const QImage& Image() const { return image_; }
 
-  // Called after every change made through the canvas.
+  // Called by the canvas for each change it reports.
   std::function<void()> OnChange;
 
  private:
   QImage image_;
-  TCanvas canvas_;
+  TCanvas canvas_;  // after OnChange and image_, which it refers to
 };

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-TCanvas::TCanvas(QImage& pixels, std::function<void()> changed)
-    : pixels_(pixels), changed_(std::move(changed)) {}
+TCanvas::TCanvas(QImage& pixels, const std::function<void()>& changed) : pixels_(pixels), changed_(changed) {}
 
 bool TCanvas::Contains(int x, int y) const {
   return x >= 0 && y >= 0 && x < pixels_.width() && y < pixels_.height();
@@ -20,18 +19,21 @@ void TCanvas::FillRect(const TRect& area) {
     auto* row = reinterpret_cast<QRgb*>(pixels_.scanLine(y));
     std::fill(row + left, row + right, fill);
   }
-  changed_();
+  Changed();
 }
 
-gyrel::Colour TCanvas::Read(int x, int y) const {
-  if (!Contains(x, y)) return gyrel::InvalidColour;
+TColor TCanvas::Pixel(int x, int y) const {
+  if (!Contains(x, y)) return clInvalid;
   return FromQRgb(reinterpret_cast<const QRgb*>(pixels_.constScanLine(y))[x]);
 }
 
-void TCanvas::Write(int x, int y, std::uint32_t value) {
+void TCanvas::SetPixel(int x, int y, TColor colour) {
   if (!Contains(x, y)) return;
-  reinterpret_cast<QRgb*>(pixels_.scanLine(y))[x] = ToQRgb(gyrel::StoredColour(value));
-  changed_();
+  reinterpret_cast<QRgb*>(pixels_.scanLine(y))[x] = ToQRgb(colour);
+}
+
+void TCanvas::Changed() const {
+  if (changed_) changed_();
 }
 
 QRgb ToQRgb(TColor colour) {

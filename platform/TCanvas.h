@@ -1,37 +1,45 @@
 #pragma once
 // Drawing on a bitmap: rectangle fill with the brush colour, and pixel read
-// and write. The canvas is itself the pixel surface the renderer draws on.
+// and write.
 
 #include <QImage>
 #include <functional>
 
 #include "GraphicsTypes.h"
-#include "PixelSurface.h"
 
 struct TBrush {
   TColor Color = clWhite;
 };
 
-class TCanvas final : public gyrel::PixelSurface {
+class TCanvas {
  public:
-  // Draws on `pixels`, an RGB32 image, and calls `changed` after each change.
-  TCanvas(QImage& pixels, std::function<void()> changed);
+  // Draws on `pixels`, an RGB32 image, and reports changes through
+  // `changed`, which must outlive the canvas (the bitmap's change hook).
+  TCanvas(QImage& pixels, const std::function<void()>& changed);
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
 
   TBrush& Brush() { return brush_; }
 
-  // Fills `area`, clipped to the bitmap, with the brush colour.
+  // Fills `area`, clipped to the bitmap, with the brush colour, and reports
+  // the change.
   void FillRect(const TRect& area);
 
-  // InvalidColour outside the bitmap.
-  gyrel::Colour Read(int x, int y) const override;
-  // Ignored outside the bitmap; a value above white is stored as white.
-  void Write(int x, int y, std::uint32_t value) override;
+  // clInvalid outside the bitmap.
+  TColor Pixel(int x, int y) const;
+  // Ignored outside the bitmap; the high byte of `colour` is not kept. Not
+  // reported one by one: whoever writes a run of pixels calls Changed once
+  // after it.
+  void SetPixel(int x, int y, TColor colour);
+
+  // Reports a change to whoever shows the bitmap.
+  void Changed() const;
 
  private:
   bool Contains(int x, int y) const;
 
   QImage& pixels_;
-  std::function<void()> changed_;
+  const std::function<void()>& changed_;
   TBrush brush_;
 };
 

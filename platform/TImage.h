@@ -15,6 +15,8 @@ class TImage : public QWidget {
   int Width() const { return width(); }
   int Height() const { return height(); }
 
+  // Each installed bitmap and each change its canvas reports asks for a
+  // repaint; Qt paints once for all the requests made before it gets to it.
   TPicture& Picture() { return picture_; }
   // The canvas of the picture's bitmap. While the picture is empty, first
   // installs a new white bitmap of the control's current size.
@@ -24,10 +26,5 @@ class TImage : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // A drawing changes its bitmap pixel by pixel; one repaint request covers
-  // all changes until the next paint.
-  void PictureChanged();
-
   TPicture picture_;
-  bool repaintRequested_ = false;
 };

@@ -8,14 +8,12 @@
 #include "FileReplace.h"
 #include "Failures.h"
 
+TPicture::TPicture(std::function<void()> changed) : changed_(std::move(changed)) {}
+
 void TPicture::SetBitmap(std::unique_ptr<TBitmap> bitmap) {
   bitmap_ = std::move(bitmap);
-  if (bitmap_) bitmap_->OnChange = [this] { Changed(); };
-  Changed();
-}
-
-void TPicture::Changed() const {
-  if (OnChange) OnChange();
+  if (bitmap_) bitmap_->OnChange = changed_;
+  if (changed_) changed_();
 }
 
 void TPicture::SaveToFile(const QString& fileName) const {
@@ -26,7 +24,7 @@ void TPicture::SaveToFile(const QString& fileName) const {
   colours.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   const TCanvas& canvas = bitmap_->Canvas();
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) colours.push_back(canvas.Read(x, y));
+    for (int x = 0; x < width; ++x) colours.push_back(canvas.Pixel(x, y));
   const std::vector<std::uint8_t> file = gyrel::EncodeBmp24(width, height, colours);
   try {
     gyrel::WriteFileReplacing(QFile::encodeName(fileName).toStdString(), file);

@@ -9,6 +9,10 @@
 
 class TPicture {
  public:
+  // `changed` is called when a bitmap is installed and for every change its
+  // canvas reports: the one change hook of whoever shows the picture.
+  explicit TPicture(std::function<void()> changed);
+
   // Null while the picture is empty.
   TBitmap* Bitmap() const { return bitmap_.get(); }
   // Installs `bitmap`, discarding the one held before.
@@ -20,11 +24,7 @@ class TPicture {
   // writes nothing.
   void SaveToFile(const QString& fileName) const;
 
-  // Called when a bitmap is installed and after every change to it.
-  std::function<void()> OnChange;
-
  private:
-  void Changed() const;
-
+  std::function<void()> changed_;
   std::unique_ptr<TBitmap> bitmap_;
 };

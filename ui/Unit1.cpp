@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "CanvasSurface.h"
 #include "Extended.h"
 #include "Failures.h"
 #include "FileNames.h"
@@ -57,7 +58,8 @@ void TForm1::Button1Click(TObject* Sender) {
   }
   const int n = ScrollBar1->Position();
 
-  gyrel::RenderAttractor(params, n, DrawWidth, DrawHeight, Image1->Canvas(),
+  CanvasSurface surface(Image1->Canvas());
+  gyrel::RenderAttractor(params, n, DrawWidth, DrawHeight, surface,
                          [](int percent) { Form1->SetCaption(IntToStr(percent) + u'%'); });
   Form1->SetCaption(QStringLiteral("Gyrel"));
 }

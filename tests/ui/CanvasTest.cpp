@@ -1,64 +1,69 @@
-// The bitmap and its canvas, the pixel surface the renderer draws on.
+// The bitmap and its canvas: a white start, fills, pixel read and write, and
+// the changes the canvas reports.
 
 #include <gtest/gtest.h>
+
+#include <QRect>
+#include <cstdint>
+#include <string>
+#include <utility>
 
 #include "TBitmap.h"
 
 namespace {
 
+// Every pixel of `bitmap` is `inside` within `area` and `outside` elsewhere.
+::testing::AssertionResult PaintedAs(const TBitmap& bitmap, const QRect& area, TColor inside, TColor outside) {
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const TColor expected = area.contains(x, y) ? inside : outside;
+      const TColor found = bitmap.Canvas().Pixel(x, y);
+      if (found != expected)
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << found << ", not " << expected;
+    }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(BitmapTest, NewBitmapIsWhite) {
   TBitmap bitmap(5, 3);
   EXPECT_EQ(bitmap.Width(), 5);
   EXPECT_EQ(bitmap.Height(), 3);
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(bitmap.Canvas().Read(x, y), gyrel::White);
+  EXPECT_TRUE(PaintedAs(bitmap, QRect(), clBlack, clWhite));
 }
 
 TEST(BitmapTest, SizeOfZeroGivesAnEmptyBitmap) {
   for (auto [width, height] : {std::pair{0, 480}, std::pair{640, 0}, std::pair{-1, 5}}) {
     TBitmap bitmap(width, height);
     EXPECT_EQ(bitmap.Width() * bitmap.Height(), 0);
-    bitmap.Canvas().Write(0, 0, 0x0003E8);
-    EXPECT_EQ(bitmap.Canvas().Read(0, 0), gyrel::InvalidColour);
+    bitmap.Canvas().SetPixel(0, 0, 0x0003E8);
+    EXPECT_EQ(bitmap.Canvas().Pixel(0, 0), clInvalid);
   }
 }
 
-class ColourKeptTest : public ::testing::TestWithParam<std::uint32_t> {};
+class ColourKeptTest : public ::testing::TestWithParam<TColor> {};
 
 TEST_P(ColourKeptTest, ReadGivesWhatWasWritten) {
   TBitmap bitmap(2, 2);
-  bitmap.Canvas().Write(1, 1, GetParam());
-  EXPECT_EQ(bitmap.Canvas().Read(1, 1), GetParam());
-  EXPECT_EQ(bitmap.Canvas().Read(0, 1), gyrel::White);
+  bitmap.Canvas().SetPixel(1, 1, GetParam());
+  EXPECT_EQ(bitmap.Canvas().Pixel(1, 1), GetParam());
+  EXPECT_EQ(bitmap.Canvas().Pixel(0, 1), clWhite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, ColourKeptTest,
                          ::testing::Values(0x000000u, 0x0003E8u, 0x0007D0u, 0x003E80u, 0x123456u, 0xFEDCBAu,
                                            0xFFFFFFu));
 
-struct Overflow {
-  std::uint32_t written;
-  std::uint32_t stored;
-};
-
-class ColourAboveWhiteTest : public ::testing::TestWithParam<Overflow> {};
-
-TEST_P(ColourAboveWhiteTest, IsStoredAsWhite) {
+TEST(CanvasTest, HighByteIsNotKept) {
   TBitmap bitmap(1, 1);
-  bitmap.Canvas().Write(0, 0, 0);
-  bitmap.Canvas().Write(0, 0, GetParam().written);
-  EXPECT_EQ(bitmap.Canvas().Read(0, 0), GetParam().stored);
+  bitmap.Canvas().SetPixel(0, 0, 0x01123456u);
+  EXPECT_EQ(bitmap.Canvas().Pixel(0, 0), 0x123456u);
 }
-
-INSTANTIATE_TEST_SUITE_P(Colours, ColourAboveWhiteTest,
-                         ::testing::Values(Overflow{0x01000000u, 0xFFFFFFu}, Overflow{0x010003E7u, 0xFFFFFFu},
-                                           Overflow{0xFFFFFFFFu, 0xFFFFFFu}));
 
 TEST(CanvasTest, RedIsTheLowByte) {
   TBitmap bitmap(1, 1);
-  bitmap.Canvas().Write(0, 0, 0x0000FF);
+  bitmap.Canvas().SetPixel(0, 0, 0x0000FF);
   EXPECT_EQ(bitmap.Image().pixel(0, 0) & 0xFFFFFFu, 0xFF0000u);
-  bitmap.Canvas().Write(0, 0, 0xFF0000);
+  bitmap.Canvas().SetPixel(0, 0, 0xFF0000);
   EXPECT_EQ(bitmap.Image().pixel(0, 0) & 0xFFFFFFu, 0x0000FFu);
 }
 
@@ -67,52 +72,61 @@ class OutsideTest : public ::testing::TestWithParam<std::pair<int, int>> {};
 TEST_P(OutsideTest, ReadsInvalidAndIgnoresWrites) {
   TBitmap bitmap(4, 3);
   const auto [x, y] = GetParam();
-  EXPECT_EQ(bitmap.Canvas().Read(x, y), gyrel::InvalidColour);
-  bitmap.Canvas().Write(x, y, 0);
-  for (int row = 0; row < 3; ++row)
-    for (int column = 0; column < 4; ++column) EXPECT_EQ(bitmap.Canvas().Read(column, row), gyrel::White);
+  EXPECT_EQ(bitmap.Canvas().Pixel(x, y), clInvalid);
+  bitmap.Canvas().SetPixel(x, y, clBlack);
+  EXPECT_TRUE(PaintedAs(bitmap, QRect(), clBlack, clWhite));
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, OutsideTest,
                          ::testing::Values(std::pair{-1, 0}, std::pair{0, -1}, std::pair{4, 0}, std::pair{0, 3},
                                            std::pair{4, 3}, std::pair{-2147483647 - 1, 2147483647}));
 
-TEST(CanvasTest, FillRectUsesTheBrushAndExcludesRightAndBottom) {
-  TBitmap bitmap(4, 3);
+struct FillCase {
+  const char* name;
+  int width, height;
+  TRect area;
+  QRect painted;  // what the fill covers
+};
+
+class FillRectTest : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(FillRectTest, PaintsTheAreaWithTheBrushOnTheBitmap) {
+  const FillCase& c = GetParam();
+  TBitmap bitmap(c.width, c.height);
   bitmap.Canvas().Brush().Color = 0x123456;
-  bitmap.Canvas().FillRect(Rect(1, 1, 3, 2));
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) {
-      const bool inside = x >= 1 && x < 3 && y == 1;
-      EXPECT_EQ(bitmap.Canvas().Read(x, y), inside ? 0x123456u : gyrel::White) << x << "," << y;
-    }
+  bitmap.Canvas().FillRect(c.area);
+  EXPECT_TRUE(PaintedAs(bitmap, c.painted, 0x123456, clWhite));
 }
 
-TEST(CanvasTest, FillRectIsClippedToTheBitmap) {
-  TBitmap bitmap(3, 2);
-  bitmap.Canvas().Brush().Color = clBlack;
-  bitmap.Canvas().FillRect(Rect(-5, -5, 100, 100));
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(bitmap.Canvas().Read(x, y), gyrel::Black);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Areas, FillRectTest,
+    ::testing::Values(FillCase{"RightAndBottomExcluded", 4, 3, Rect(1, 1, 3, 2), QRect(1, 1, 2, 1)},
+                      FillCase{"ClippedToTheBitmap", 3, 2, Rect(-5, -5, 100, 100), QRect(0, 0, 3, 2)},
+                      FillCase{"NoWidth", 3, 2, Rect(0, 0, 0, 2), QRect()},
+                      FillCase{"LeftBeyondRight", 3, 2, Rect(2, 1, 1, 2), QRect()},
+                      FillCase{"Outside", 3, 2, Rect(3, 0, 5, 2), QRect()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CanvasTest, EmptyRectanglePaintsNothing) {
-  TBitmap bitmap(3, 2);
-  bitmap.Canvas().Brush().Color = clBlack;
-  bitmap.Canvas().FillRect(Rect(0, 0, 0, 2));
-  bitmap.Canvas().FillRect(Rect(2, 1, 1, 2));
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(bitmap.Canvas().Read(x, y), gyrel::White);
-}
-
-TEST(CanvasTest, ReportsEveryChange) {
+TEST(CanvasTest, ReportsFillsAndChangedButNotSinglePixels) {
   TBitmap bitmap(2, 2);
   int changes = 0;
   bitmap.OnChange = [&changes] { ++changes; };
-  bitmap.Canvas().Write(0, 0, 0);
+  bitmap.Canvas().SetPixel(0, 0, clBlack);
+  EXPECT_EQ(changes, 0);
   bitmap.Canvas().FillRect(Rect(0, 0, 2, 2));
-  bitmap.Canvas().Write(5, 5, 0);  // outside: no change
+  EXPECT_EQ(changes, 1);
+  bitmap.Canvas().FillRect(Rect(5, 5, 6, 6));  // outside: no change
+  EXPECT_EQ(changes, 1);
+  bitmap.Canvas().Changed();
   EXPECT_EQ(changes, 2);
+}
+
+TEST(CanvasTest, ChangeWithoutAHookIsNoFailure) {
+  TBitmap bitmap(1, 1);
+  bitmap.Canvas().Brush().Color = clBlack;
+  bitmap.Canvas().FillRect(Rect(0, 0, 1, 1));
+  bitmap.Canvas().Changed();
+  EXPECT_EQ(bitmap.Canvas().Pixel(0, 0), clBlack);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ using ClearTest = WindowTest;
 
 TEST_F(ClearTest, BeforeTheFirstDrawingChangesNothing) {
   Form1->Button3->click();
-  EXPECT_EQ(PicturePixels(), std::vector<std::uint32_t>(640 * 480, gyrel::White));
+  EXPECT_EQ(PicturePixels(), std::vector<std::uint32_t>(640 * 480, clWhite));
   EXPECT_TRUE(User().Boxes().empty());
 }
 
@@ -23,7 +23,7 @@ TEST_F(ClearTest, AfterADrawingPaintsAllOfItBlackWhateverTheWindowSize) {
   const TBitmap* bitmap = Form1->Image1->Picture().Bitmap();
   EXPECT_EQ(bitmap->Width(), 640);
   EXPECT_EQ(bitmap->Height(), 480);
-  EXPECT_EQ(PicturePixels(), std::vector<std::uint32_t>(640 * 480, gyrel::Black));
+  EXPECT_EQ(PicturePixels(), std::vector<std::uint32_t>(640 * 480, clBlack));
 }
 
 TEST_F(ClearTest, PaintsOnlyTheLastDrawingsArea) {
@@ -33,10 +33,10 @@ TEST_F(ClearTest, PaintsOnlyTheLastDrawingsArea) {
   Form1->Image1->Picture().SetBitmap(std::make_unique<TBitmap>(800, 568));
   Form1->Button3->click();
   const std::vector<std::uint32_t> pixels = PicturePixels();
-  EXPECT_EQ(pixels[639], gyrel::Black);
-  EXPECT_EQ(pixels[640], gyrel::White);
-  EXPECT_EQ(pixels[479 * 800], gyrel::Black);
-  EXPECT_EQ(pixels[480 * 800], gyrel::White);
+  EXPECT_EQ(pixels[639], clBlack);
+  EXPECT_EQ(pixels[640], clWhite);
+  EXPECT_EQ(pixels[479 * 800], clBlack);
+  EXPECT_EQ(pixels[480 * 800], clWhite);
 }
 
 TEST_F(ClearTest, DrawingIsShownStretchedAfterAResize) {

@@ -144,7 +144,7 @@ TEST_F(SaveTest, BeforeAnyRedrawWritesTheWhiteStartUpPicture) {
   User().AnswerFileDialog(Path("picture.txt"));
   Form1->Button2->click();
   EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("picture.bmp")});
-  EXPECT_EQ(Contents(Path("picture.bmp")), Bmp(640, 480, std::vector<std::uint32_t>(640 * 480, gyrel::White)));
+  EXPECT_EQ(Contents(Path("picture.bmp")), Bmp(640, 480, std::vector<std::uint32_t>(640 * 480, clWhite)));
   EXPECT_TRUE(User().Boxes().empty());
 }
 

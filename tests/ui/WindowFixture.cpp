@@ -52,7 +52,7 @@ std::vector<std::uint32_t> PicturePixels() {
   TBitmap* bitmap = Form1->Image1->Picture().Bitmap();
   if (bitmap == nullptr) return pixels;
   for (int y = 0; y < bitmap->Height(); ++y)
-    for (int x = 0; x < bitmap->Width(); ++x) pixels.push_back(bitmap->Canvas().Read(x, y));
+    for (int x = 0; x < bitmap->Width(); ++x) pixels.push_back(bitmap->Canvas().Pixel(x, y));
   return pixels;
 }
 
