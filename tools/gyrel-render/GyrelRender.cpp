@@ -12,6 +12,7 @@
 #include "FloatFailures.h"
 #include "ImageFile.h"
 #include "MemorySurface.h"
+#include "ProgressLine.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "SignalCleanup.h"
@@ -28,26 +29,6 @@ gyrel::Real6 Parameter(const char* option, long double value) {
   }
 }
 
-// On a terminal the percentage counts up in place on one line, as it does
-// in the window's title; elsewhere nothing is shown.
-class ProgressLine {
- public:
-  void Show(int percent) {
-    if (!onTerminal_ || percent == shown_) return;
-    shown_ = percent;
-    std::cerr << "\rgyrel-render: " << percent << '%' << std::flush;
-  }
-  // Ends the line, so that what follows starts on a line of its own.
-  void End() {
-    if (shown_ >= 0) std::cerr << '\n';
-    shown_ = -1;
-  }
-
- private:
-  bool onTerminal_ = ::isatty(STDERR_FILENO) == 1;
-  int shown_ = -1;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,12 +40,12 @@ int main(int argc, char** argv) {
   if (!command.options) return command.exitStatus;
   const RenderOptions& options = *command.options;
 
-  ProgressLine progress;
+  ProgressLine progress(options.iterations, std::cerr, ::isatty(STDERR_FILENO) == 1);
   try {
     const MapParams params{Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
     MemorySurface surface(options.width, options.height);
     RenderAttractor(params, options.iterations, options.width, options.height, surface,
-                    [&](int percent) { progress.Show(percent); }, options.threads);
+                    [&](int percent) { progress.Report(percent); }, options.threads);
     progress.End();
     const auto file = EncodeImage(options.format, surface.Width(), surface.Height(), surface.Pixels());
     WriteFileReplacing(options.output, file);
