@@ -163,10 +163,19 @@ TEST_F(SaveTest, FullStopInADirectoryIsNoExtension) {
   EXPECT_EQ(Entries(Path("my.dir")), QStringList{QStringLiteral("pic.bmp")});
 }
 
-TEST_F(SaveTest, AsksBeforeOverwritingAndNoKeepsTheFile) {
+struct OverwriteAnswer {
+  const char* name;
+  const char* chosen;  // the name typed; the file asked about is pic.bmp
+  QMessageBox::StandardButton answer;  // NoButton: the box is closed
+  bool replaces;
+};
+
+class OverwriteAnswerTest : public SaveTest, public ::testing::WithParamInterface<OverwriteAnswer> {};
+
+TEST_P(OverwriteAnswerTest, AsksFirstAndOnlyYesReplacesTheFile) {
   Put(Path("pic.bmp"), OldContents);
-  User().AnswerFileDialog(Path("pic.txt"));
-  User().AnswerBox(QMessageBox::No);
+  User().AnswerFileDialog(Path(GetParam().chosen));
+  User().AnswerBox(GetParam().answer);
   Form1->Button2->click();
   ASSERT_EQ(User().Boxes().size(), 1u);
   const ShownBox& question = User().Boxes()[0];
@@ -176,28 +185,16 @@ TEST_F(SaveTest, AsksBeforeOverwritingAndNoKeepsTheFile) {
   EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
   EXPECT_EQ(question.defaultButton, QStringLiteral("&Yes"));
   EXPECT_EQ(question.escapeButton, QStringLiteral("&No"));
-  EXPECT_EQ(Contents(Path("pic.bmp")), OldContents);
+  EXPECT_EQ(Contents(Path("pic.bmp")), GetParam().replaces ? Bmp(640, 480, PicturePixels()) : OldContents);
   EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("pic.bmp")});
 }
 
-TEST_F(SaveTest, ClosingTheQuestionKeepsTheFile) {
-  Put(Path("pic.bmp"), OldContents);
-  User().AnswerFileDialog(Path("pic.bmp"));
-  User().AnswerBox(QMessageBox::NoButton);
-  Form1->Button2->click();
-  EXPECT_EQ(User().Boxes().size(), 1u);
-  EXPECT_EQ(Contents(Path("pic.bmp")), OldContents);
-}
-
-TEST_F(SaveTest, YesReplacesTheFile) {
-  Put(Path("pic.bmp"), OldContents);
-  User().AnswerFileDialog(Path("pic.bmp"));
-  User().AnswerBox(QMessageBox::Yes);
-  Form1->Button2->click();
-  EXPECT_EQ(User().Boxes().size(), 1u);
-  EXPECT_EQ(Contents(Path("pic.bmp")), Bmp(640, 480, PicturePixels()));
-  EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("pic.bmp")});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OverwriteAnswerTest,
+    ::testing::Values(OverwriteAnswer{"NoKeepsTheFile", "pic.txt", QMessageBox::No, false},
+                      OverwriteAnswer{"ClosingKeepsTheFile", "pic.bmp", QMessageBox::NoButton, false},
+                      OverwriteAnswer{"YesReplacesTheFile", "pic.bmp", QMessageBox::Yes, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveTest, QuestionConcernsTheReplacedName) {
   Put(Path("pic.txt"), OldContents);
@@ -314,13 +311,13 @@ TEST(SettingsTest, SavingThroughTheDialogLeavesNothingInTheHome) {
   saves.setProcessEnvironment(environment);
   saves.setProcessChannelMode(QProcess::MergedChannels);
   saves.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-              {QStringLiteral("--gtest_filter=SaveTest.WritesTheDrawingExactly:SaveTest.YesReplacesTheFile:"
-                              "SaveTest.DialogOpensWhereTheLastNameWasChosen")});
+              {QStringLiteral("--gtest_filter=SaveTest.WritesTheDrawingExactly:SaveTest.DialogOpensWhere*:"
+                              "Answers/OverwriteAnswerTest.*")});
   ASSERT_TRUE(saves.waitForFinished(120000));
   const QString output = QString::fromLocal8Bit(saves.readAll());
   ASSERT_EQ(saves.exitStatus(), QProcess::NormalExit) << output.toStdString();
   ASSERT_EQ(saves.exitCode(), 0) << output.toStdString();
-  ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests."))) << output.toStdString();
+  ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 5 tests."))) << output.toStdString();
   EXPECT_EQ(Tree(home.path()), QStringList());
 }
 
