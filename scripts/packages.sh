@@ -10,6 +10,7 @@ GYREL_PACKAGES=(
   qt6-base-dev libgl-dev libxcb1-dev
   xvfb xauth xdotool x11-utils imagemagick
   locales-all
+  help2man librsvg2-bin lintian appstream desktop-file-utils
 )
 
 gyrel_missing_packages() {

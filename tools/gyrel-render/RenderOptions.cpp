@@ -91,7 +91,7 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   CLI::App app("Draws the attractor of the hopalong map x' = y - sign(x) sqrt(|b x - c|), y' = a - x\n"
                "as a density picture, exactly as the Gyrel window draws it.",
                "gyrel-render");
-  app.get_formatter()->column_width(28);
+  app.get_formatter()->column_width(32);
   std::string a = "1.5", b = "1.5", c = "1.5", size = "640x480", iterations = "50000";
   std::string threads = std::to_string(UsableCores());
   RenderOptions options;

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree and checks it as Debian's
+# own tools would: lintian with no error and no warning, the AppStream
+# metadata, the desktop entry, the manual pages, and versions that agree.
+# Usage: check_package.sh SOURCE_DIR BUILD_DIR VERSION
+set -euo pipefail
+source_dir="$1" build_dir="$2" version="$3"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+
+desktop-file-validate "$source_dir/ui/gyrel.desktop" || fail "desktop entry"
+main_categories=$(grep '^Categories=' "$source_dir/ui/gyrel.desktop" | tr ';=' '\n\n' |
+  grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility' || true)
+[ "$main_categories" = 1 ] || fail "the desktop entry has $main_categories main categories"
+grep -q '^Keywords=.\+' "$source_dir/ui/gyrel.desktop" || fail "the desktop entry has no keywords"
+appstreamcli validate --no-net "$source_dir/ui/org.gyrel.Gyrel.metainfo.xml" || fail "AppStream metadata"
+
+for page in gyrel-render.1.gz gyrel.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$build_dir/packaging/$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man --warnings on $page: $warnings"
+done
+zcat "$build_dir/packaging/gyrel-render.1.gz" | grep -qF -- '\-\-size' || fail "gyrel-render.1 lists no options"
+
+# One version everywhere: the build, the changelog, the metadata, --version.
+changelog_version=$(head -1 "$source_dir/packaging/changelog" | sed -n 's/^gyrel (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$version" ] || fail "changelog says $changelog_version, the build $version"
+grep -q "<release version=\"$version\"" "$source_dir/ui/org.gyrel.Gyrel.metainfo.xml" ||
+  fail "the AppStream metadata has no release $version"
+[ "$("$build_dir/gyrel-render" --version | head -1)" = "gyrel-render $version" ] || fail "--version"
+
+cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work" > "$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack"; exit 1; }
+deb="$work/gyrel_${version}_amd64.deb"
+[ -f "$deb" ] || { fail "no $deb"; exit 1; }
+dpkg-deb --contents "$deb" | awk '{print $6}' > "$work/contents"
+for path in ./usr/bin/gyrel ./usr/bin/gyrel-render ./usr/share/applications/gyrel.desktop \
+            ./usr/share/metainfo/org.gyrel.Gyrel.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/gyrel.svg \
+            ./usr/share/icons/hicolor/48x48/apps/gyrel.png ./usr/share/icons/hicolor/256x256/apps/gyrel.png \
+            ./usr/share/man/man1/gyrel.1.gz ./usr/share/man/man1/gyrel-render.1.gz \
+            ./usr/share/doc/gyrel/copyright ./usr/share/doc/gyrel/changelog.gz; do
+  grep -qxF "$path" "$work/contents" || fail "the package lacks $path"
+done
+dpkg-deb --field "$deb" Depends | grep -q 'libpng16-16' || fail "the dependencies are not computed from the programs"
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 ||
+  { grep -v 'running with root privileges' "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+exit $failed
