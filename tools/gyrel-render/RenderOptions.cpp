@@ -100,8 +100,9 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   app.add_option("-c", c, "parameter c")->capture_default_str()->check(CheckNumber);
   app.add_option("-n,--iterations", iterations, "iterations of each pass")->capture_default_str()->check(CheckIterations);
   app.add_option("--size", size, "picture size WIDTHxHEIGHT")->capture_default_str()->check(CheckSize);
-  app.add_option("--threads", threads, "threads of the second pass (1: all on one)")
-      ->capture_default_str()
+  // No default shown: the manual page is made from this help, and the cores
+  // of the machine that builds it are not the user's.
+  app.add_option("--threads", threads, "threads of the second pass (default: the usable cores; 1: all on one)")
       ->check(CheckThreads);
   app.add_option("-o,--output", options.output, "picture file, .bmp or .png")->required()->check(CheckOutput);
   app.set_version_flag("--version", std::string("gyrel-render ") + GYREL_VERSION +
