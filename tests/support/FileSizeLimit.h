@@ -6,26 +6,21 @@
 #include <csignal>
 
 // Lets no file of this process grow beyond `bytes` while it lives, as a
-// full disk would; writes past it fail instead of raising SIGXFSZ.
+// full disk would; writes past it fail instead of raising SIGXFSZ. The limit
+// and the signal's disposition are put back when the guard goes, also when
+// an assertion ends the test early.
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  // False when the limit could not be set; the test then proves nothing.
   bool Active() const { return active_; }
 
  private:
-  rlimit previous_{};
-  void (*previousHandler_)(int) = SIG_DFL;
+  rlimit previousLimit_{};
+  struct sigaction previousAction_ {};
   bool active_ = false;
 };

@@ -1,0 +1,121 @@
+// The test support itself: the guards put back what they change, the
+// directory goes with its contents, the readers read what was written.
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "BmpPicture.h"
+#include "ByteReaders.h"
+#include "FileSizeLimit.h"
+#include "TemporaryDirectory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void EndedByAnAssertionUnderTheLimit() {
+  const FileSizeLimit limit(4096);
+  ASSERT_TRUE(limit.Active());
+  ASSERT_TRUE(false) << "ended early";
+}
+
+TEST(FileSizeLimitTest, PutsLimitAndSignalBackWhenAnAssertionEndsTheTest) {
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct sigaction actionBefore {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &actionBefore), 0);
+
+  EXPECT_FATAL_FAILURE(EndedByAnAssertionUnderTheLimit(), "ended early");
+
+  rlimit after{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &after), 0);
+  EXPECT_EQ(after.rlim_cur, before.rlim_cur);
+  struct sigaction actionAfter {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &actionAfter), 0);
+  EXPECT_EQ(actionAfter.sa_handler, actionBefore.sa_handler);
+}
+
+TEST(FileSizeLimitTest, WritesBeyondTheLimitFailWithoutASignal) {
+  const TemporaryDirectory directory;
+  {
+    const FileSizeLimit limit(16);
+    ASSERT_TRUE(limit.Active());
+    std::ofstream out(directory / "big", std::ios::binary);
+    out << std::string(64, 'x') << std::flush;
+    EXPECT_FALSE(out.good());
+  }
+  EXPECT_EQ(fs::file_size(directory / "big"), 16u);
+}
+
+TEST(TemporaryDirectoryTest, IsNewAndEmptyAndGoesWithItsContents) {
+  fs::path kept;
+  {
+    const TemporaryDirectory first("gyrel-support");
+    const TemporaryDirectory second("gyrel-support");
+    EXPECT_NE(first.Path(), second.Path());
+    EXPECT_EQ(first.Entries(), 0u);
+    fs::create_directories(first / "locked/inner");
+    std::ofstream(first / "locked/inner/file") << "x";
+    ::chmod((first / "locked").c_str(), 0);
+    EXPECT_EQ(first.Entries(), 1u);
+    kept = first.Path();
+  }
+  EXPECT_FALSE(fs::exists(kept));
+}
+
+TEST(ByteReadersTest, ReadFilesAndLittleEndianNumbers) {
+  const TemporaryDirectory directory;
+  std::ofstream(directory / "bytes", std::ios::binary) << std::string("\x01\x02\x03\x84", 4);
+  const std::vector<std::uint8_t> bytes = ReadBytes(directory / "bytes");
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x01, 0x02, 0x03, 0x84}));
+  EXPECT_EQ(ReadText(directory / "bytes"), std::string("\x01\x02\x03\x84", 4));
+  EXPECT_EQ(Le16(bytes, 1), 0x0302u);
+  EXPECT_EQ(Le32(bytes, 0), 0x84030201u);
+  EXPECT_TRUE(ReadBytes(directory / "missing").empty());
+}
+
+void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> 8 * i);
+}
+
+// A 2 x 1 bottom-up 24-bit file written out by hand: red, then blue, in one
+// row padded to 8 bytes.
+std::vector<std::uint8_t> TwoPixels() {
+  std::vector<std::uint8_t> file(62, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  Put32(file, 2, 62);   // file size
+  Put32(file, 10, 54);  // pixels after the headers
+  Put32(file, 14, 40);  // information header size
+  Put32(file, 18, 2);   // width
+  Put32(file, 22, 1);   // height
+  file[26] = 1;         // planes
+  file[28] = 24;        // bits per pixel
+  file[56] = 0xFF;      // first pixel B G R: red
+  file[57] = 0xFF;      // second pixel: blue
+  return file;
+}
+
+TEST(BmpPictureTest, DecodesRowsAndColours) {
+  const Picture picture = DecodeBmp24(TwoPixels());
+  EXPECT_EQ(picture.width, 2);
+  EXPECT_EQ(picture.height, 1);
+  EXPECT_EQ(picture.colours, (std::vector<std::uint32_t>{0x0000FF, 0xFF0000}));
+}
+
+TEST(BmpPictureTest, AnythingElseIsAnEmptyPicture) {
+  std::vector<std::uint8_t> cut = TwoPixels();
+  cut.pop_back();
+  std::vector<std::uint8_t> eightBits = TwoPixels();
+  eightBits[28] = 8;
+  for (const auto& file : {cut, eightBits, std::vector<std::uint8_t>{'B', 'M'}}) {
+    const Picture picture = DecodeBmp24(file);
+    EXPECT_EQ(picture.width, 0);
+    EXPECT_TRUE(picture.colours.empty());
+  }
+}
+
+}  // namespace
