@@ -1,6 +1,6 @@
 // Times the exact orbit step against a bare long double loop of the same
-// map, and a whole rendering at the window's largest iteration count.
-// Prints the ratio of the first two, measured in this run.
+// map, and whole renderings against the bare loop doing both passes.
+// Prints the ratios, measured in this run.
 
 #include <benchmark/benchmark.h>
 
@@ -8,9 +8,12 @@
 #include <map>
 #include <string>
 
+#include <sched.h>
+
+#include "BareLoop.h"
+#include "Extended.h"
 #include "MemorySurface.h"
 #include "Renderer.h"
-#include "Extended.h"
 
 namespace {
 
@@ -60,22 +63,45 @@ BENCHMARK(BytesStepChain);
 // The same map with the state kept in long double: no stores, no roundings.
 void BareLongDoubleChain(benchmark::State& state) {
   const X87Precision precision;
-  const long double a = 1.5L, b = 1.5L, c = 1.5L;
   for (auto _ : state) {
-    long double x = 0, y = 0;
-    for (int i = 0; i < kSteps; ++i) {
-      const int s = (x > 0) - (x < 0);
-      const long double t = Sqrt(Abs(x * b - c)) * s;
-      const long double xn = y - t;
-      y = a - x;
-      x = xn;
-    }
-    benchmark::DoNotOptimize(x);
-    benchmark::DoNotOptimize(y);
+    const bench::BarePoint point = bench::BareSteps({}, 1.5L, 1.5L, 1.5L, kSteps);
+    benchmark::DoNotOptimize(point.x);
+    benchmark::DoNotOptimize(point.y);
   }
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
 BENCHMARK(BareLongDoubleChain);
+
+// A long render at full HD, on every usable core and on one, against the
+// bare loop of both passes (2 n steps).
+constexpr std::int64_t kLongRender = 20'000'000;
+constexpr int kLongRuns = 3;
+
+int UsableCores() {
+  cpu_set_t cores;
+  return ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+}
+
+void WholeRender(benchmark::State& state) {
+  const int threads = state.range(0) == 0 ? UsableCores() : static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    MemorySurface surface(1920, 1080);
+    RenderAttractor(kDefaults, kLongRender, 1920, 1080, surface, [](int) {}, threads);
+    benchmark::DoNotOptimize(surface.Pixels().data());
+  }
+  state.counters["threads"] = threads;
+}
+// 0: every usable core.
+BENCHMARK(WholeRender)->Arg(0)->Arg(1)->Iterations(kLongRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BareBothPasses(benchmark::State& state) {
+  for (auto _ : state) {
+    const bench::BarePoint point = bench::BareSteps({}, 1.5L, 1.5L, 1.5L, 2 * kLongRender);
+    benchmark::DoNotOptimize(point.x);
+    benchmark::DoNotOptimize(point.y);
+  }
+}
+BENCHMARK(BareBothPasses)->Iterations(kLongRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RenderAttractor640x480(benchmark::State& state) {
   for (auto _ : state) {
@@ -132,11 +158,21 @@ int main(int argc, char** argv) {
   const double bytes = reporter.Time("BytesStepChain");
   const double bare = reporter.Time("BareLongDoubleChain");
   if (exact > 0 && bare > 0) {
-    std::printf("\nexact step chain / bare long double chain: %.2f (goal: 1.5 or less)\n", exact / bare);
+    std::printf("\nexact step chain / bare long double chain: %.2f (goal: 1.4 or less)\n", exact / bare);
     std::printf("exact step: %.1f ns, bare step: %.1f ns\n", exact / kSteps, bare / kSteps);
   }
   if (bytes > 0 && bare > 0) {
     std::printf("through the six bytes at every step / bare: %.2f\n", bytes / bare);
+  }
+  const double bareBoth = reporter.Time("BareBothPasses/iterations:3/real_time");
+  const double allCores = reporter.Time("WholeRender/0/iterations:3/real_time");
+  const double oneThread = reporter.Time("WholeRender/1/iterations:3/real_time");
+  if (bareBoth > 0 && allCores > 0) {
+    std::printf("render n = 2e7 at 1920x1080 on %d cores / bare loop of 2n steps: %.2f (goal: 0.85 or less)\n",
+                UsableCores(), allCores / bareBoth);
+  }
+  if (bareBoth > 0 && oneThread > 0) {
+    std::printf("the same on one thread / bare loop of 2n steps: %.2f (goal: 2.0 or less)\n", oneThread / bareBoth);
   }
   benchmark::Shutdown();
   return 0;

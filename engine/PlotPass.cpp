@@ -14,15 +14,20 @@ namespace gyrel {
 namespace {
 
 constexpr std::int64_t kProgressEvery = 100;
+// Iterations between two countings of the visits: the progress interval,
+// so that the one-by-one pass reports between blocks.
+constexpr std::int64_t kBlock = kProgressEvery;
 
-// Where a visit lands in the counts, or -1 outside the picture.
+// Where a visit lands in the counts, or kOutside.
+constexpr std::size_t kOutside = std::numeric_limits<std::size_t>::max();
+
 struct PixelIndex {
   std::size_t width, height;
-  std::ptrdiff_t operator()(int px, int py) const {
+  std::size_t operator()(int px, int py) const {
     if (static_cast<std::size_t>(static_cast<unsigned>(px)) >= width ||
         static_cast<std::size_t>(static_cast<unsigned>(py)) >= height)
-      return -1;
-    return static_cast<std::ptrdiff_t>(static_cast<std::size_t>(py) * width + static_cast<std::size_t>(px));
+      return kOutside;
+    return static_cast<std::size_t>(py) * width + static_cast<std::size_t>(px);
   }
 };
 
@@ -33,16 +38,13 @@ PixelIndex IndexOf(const VisitCounts& visits) {
 // Counts straight into the result, stopping at the cap.
 class DirectCounter {
  public:
-  explicit DirectCounter(VisitCounts& visits) : counts_(visits.counts.data()), index_(IndexOf(visits)) {}
-  void operator()(int px, int py) const {
-    const std::ptrdiff_t at = index_(px, py);
-    if (at < 0) return;
+  explicit DirectCounter(VisitCounts& visits) : counts_(visits.counts.data()) {}
+  void operator()(std::size_t at) const {
     counts_[at] = static_cast<std::uint16_t>(counts_[at] + (counts_[at] != VisitCounts::kMaxCount));
   }
 
  private:
   std::uint16_t* counts_;
-  PixelIndex index_;
 };
 
 // A thread's own byte per pixel; every 256th visit of a pixel moves into the
@@ -51,10 +53,8 @@ class DirectCounter {
 class SpillingCounter {
  public:
   SpillingCounter(std::vector<std::uint8_t>& local, VisitCounts& shared)
-      : local_(local.data()), shared_(shared.counts.data()), index_(IndexOf(shared)) {}
-  void operator()(int px, int py) const {
-    const std::ptrdiff_t at = index_(px, py);
-    if (at < 0) return;
+      : local_(local.data()), shared_(shared.counts.data()) {}
+  void operator()(std::size_t at) const {
     if (++local_[at] == 0) [[unlikely]] Spill(shared_[at]);
   }
 
@@ -70,7 +70,6 @@ class SpillingCounter {
 
   std::uint8_t* local_;
   std::uint16_t* shared_;
-  PixelIndex index_;
 };
 
 // The pixel of an orbit point; throws EInvalidOp beyond 32 bits.
@@ -88,31 +87,43 @@ Position Centre(const PixelMapping& mapping) { return {mapping.width / 2, mappin
 // The plot's iterations first + 1 to last: visit the current pixel, step,
 // map the new point. `point` is the orbit after `first` steps and
 // `position` its pixel (the centre before the first step). `afterBlock(j)`
-// runs after iteration j whenever j is a multiple of `blockLength`. On a
-// failure `failedAt` is the iteration that failed, whose visit was made.
+// runs after iteration j whenever j is a multiple of kBlock. On a failure
+// `failedAt` is the iteration that failed, whose visit was made.
 //
 // The state is copied into locals so that the loop keeps it in registers.
+// The visits of a block are counted after it: a count's store waits for
+// its address, and the steps' loads behind it would wait too.
 template <class Visit, class AfterBlock>
-void PlotIterations(const MapOperands& operands, const PixelMapping& mapping, OrbitPoint& point, Position& position,
-                    std::int64_t first, std::int64_t last, std::int64_t blockLength, const Visit& visit,
+void PlotIterations(const MapOperands& operands, const PixelMapping& mapping, PixelIndex index, OrbitPoint& point,
+                    Position& position, std::int64_t first, std::int64_t last, const Visit& visit,
                     const AfterBlock& afterBlock, std::int64_t& failedAt) {
   OrbitPoint current = point;
   int px = position.px, py = position.py;
   const Extended xmin = mapping.xmin, ymin = mapping.ymin, sx = mapping.sx, sy = mapping.sy;
+  std::size_t pending[kBlock];
+  int visits = 0;
+  const auto countPending = [&] {
+    for (int i = 0; i < visits; ++i) {
+      if (pending[i] != kOutside) visit(pending[i]);
+    }
+    visits = 0;
+  };
   std::int64_t j = first;
   try {
     while (j < last) {
-      const std::int64_t blockEnd = std::min(last, (j / blockLength + 1) * blockLength);
+      const std::int64_t blockEnd = std::min(last, (j / kBlock + 1) * kBlock);
       while (j < blockEnd) {
-        visit(px, py);
+        pending[visits++] = index(px, py);
         current = OrbitStep(current.x, current.y, operands);
         ++j;
         px = RoundToInt((current.x.Value() - xmin) * sx);
         py = RoundToInt((current.y.Value() - ymin) * sy);
       }
-      if (j % blockLength == 0) afterBlock(j);
+      countPending();
+      if (j % kBlock == 0) afterBlock(j);
     }
   } catch (...) {
+    countPending();
     failedAt = j;
     throw;
   }
@@ -129,7 +140,7 @@ void PlotSequential(const MapParams& params, std::int64_t n, const PixelMapping&
   OrbitPoint point;
   Position position = Centre(mapping);
   std::int64_t failedAt = 0;
-  PlotIterations(operands, mapping, point, position, 0, n, kProgressEvery, DirectCounter(visits),
+  PlotIterations(operands, mapping, IndexOf(visits), point, position, 0, n, DirectCounter(visits),
                  [&](std::int64_t j) { progress(ProgressPercent(n + j, n)); }, failedAt);
 }
 
@@ -220,6 +231,7 @@ class ParallelPlot {
     const ExtendedPrecision precision;  // the FPU's control word is each thread's own
     const MapOperands operands(params_);
     const SpillingCounter counter(locals_[static_cast<std::size_t>(worker)], visits_);
+    const PixelIndex index = IndexOf(visits_);
     const std::int64_t length = checkpoints_.segmentLength;
     for (;;) {
       const std::int64_t k = next_.fetch_add(1);
@@ -234,10 +246,10 @@ class ParallelPlot {
         Position position = k == 0 ? Centre(mapping_) : Map(mapping_, point);
         const auto none = [](std::int64_t) {};
         if (mapLast_ || last < limit_) {
-          PlotIterations(operands, mapping_, point, position, first, last, length, counter, none, failedAt);
+          PlotIterations(operands, mapping_, index, point, position, first, last, counter, none, failedAt);
         } else {
-          PlotIterations(operands, mapping_, point, position, first, last - 1, length, counter, none, failedAt);
-          counter(position.px, position.py);
+          PlotIterations(operands, mapping_, index, point, position, first, last - 1, counter, none, failedAt);
+          if (const std::size_t at = index(position.px, position.py); at != kOutside) counter(at);
         }
       } catch (...) {
         state = kFailed;
