@@ -43,11 +43,15 @@ TEST(RenderOptions, ThreadsDefaultToTheUsableCores) {
 }
 
 TEST(RenderOptions, ABadCountIsAUsageFault) {
-  std::string errors;
-  const ParsedCommandLine parsed = Parse({"-n", "0", "-o", "x.bmp"}, &errors);
-  EXPECT_FALSE(parsed.options);
-  EXPECT_EQ(parsed.exitStatus, 2);
-  EXPECT_NE(errors.find("'0' is not a whole number from 1 to 1000000000000000000"), std::string::npos) << errors;
+  // Nineteen nines pass the largest 64-bit integer.
+  for (const char* count : {"0", "1000000000000000001", "9999999999999999999"}) {
+    std::string errors;
+    const ParsedCommandLine parsed = Parse({"-n", count, "-o", "x.bmp"}, &errors);
+    EXPECT_FALSE(parsed.options) << count;
+    EXPECT_EQ(parsed.exitStatus, 2) << count;
+    const std::string message = std::string("'").append(count).append("' is not a whole number from 1 to ");
+    EXPECT_NE(errors.find(message + "1000000000000000000"), std::string::npos) << errors;
+  }
 }
 
 }  // namespace

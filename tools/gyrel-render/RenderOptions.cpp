@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <ostream>
 
 #include "NumberText.h"
@@ -58,8 +59,11 @@ std::optional<std::int64_t> ParseCount(const std::string& text, std::int64_t low
         return std::isdigit(ch) != 0;
       }))
     return std::nullopt;
-  const std::int64_t value = std::stoll(text);  // 19 digits always fit
-  if (value < low || value > high) return std::nullopt;
+  // Nineteen digits can pass the largest 64-bit integer: from_chars says so
+  // where stoll would throw.
+  std::int64_t value = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (failure != std::errc() || value < low || value > high) return std::nullopt;
   return value;
 }
 
