@@ -1,0 +1,70 @@
+#include "Palette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace gyrel {
+namespace {
+
+struct Channels {
+  int red, green, blue;
+};
+
+Channels Split(std::uint32_t colour) {
+  return {static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF), static_cast<int>(colour >> 16 & 0xFF)};
+}
+
+// Relative luminance of sRGB, as WCAG defines it.
+double Luminance(std::uint32_t colour) {
+  const auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const Channels c = Split(colour);
+  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+TEST(PaletteColour, TheBackgroundIsBlackAndTheTopIsTheBrightest) {
+  struct Case {
+    Palette palette;
+    std::uint32_t darkest, brightest;  // levels 1 and 255
+  };
+  for (const Case& c : {Case{Palette::Grey, 0x010101, 0xFFFFFF}, Case{Palette::Magma, 0x050001, 0xBFFDFC},
+                        Case{Palette::Viridis, 0x560244, 0x25E7FD}}) {
+    EXPECT_EQ(PaletteColour(c.palette, 0), 0u) << NameOf(c.palette);
+    EXPECT_EQ(PaletteColour(c.palette, 1), c.darkest) << NameOf(c.palette);
+    EXPECT_EQ(PaletteColour(c.palette, 255), c.brightest) << NameOf(c.palette);
+  }
+}
+
+// Viridis is even in a perceptual lightness, not in this luminance, so it
+// is left out of the second half.
+TEST(PaletteColour, GreyIsGreyAndGreyAndMagmaGrowBrighter) {
+  for (int level = 0; level < 256; ++level) {
+    const Channels grey = Split(PaletteColour(Palette::Grey, static_cast<std::uint8_t>(level)));
+    EXPECT_EQ(grey.red, level);
+    EXPECT_EQ(grey.green, level);
+    EXPECT_EQ(grey.blue, level);
+  }
+  for (const Palette palette : {Palette::Grey, Palette::Magma}) {
+    for (int level = 1; level < 256; ++level) {
+      EXPECT_GT(Luminance(PaletteColour(palette, static_cast<std::uint8_t>(level))),
+                Luminance(PaletteColour(palette, static_cast<std::uint8_t>(level - 1))))
+          << NameOf(palette) << " at " << level;
+    }
+  }
+}
+
+TEST(PaletteNames, NameEveryPaletteOnce) {
+  ASSERT_EQ(PaletteNames().size(), 3u);
+  for (const std::string_view name : PaletteNames()) {
+    const std::optional<Palette> palette = PaletteNamed(name);
+    ASSERT_TRUE(palette) << name;
+    EXPECT_EQ(NameOf(*palette), name);
+  }
+  EXPECT_EQ(PaletteNamed("gray"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace gyrel
