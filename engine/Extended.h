@@ -12,6 +12,7 @@
 // other stays available for comparison.
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "FloatFailures.h"
@@ -118,6 +119,7 @@ constexpr Real6 ToReal6(Extended e) {
 
 // The layout, checked where the program is built: 1.5 is 2^0 * (1 + 1/2).
 static_assert(ToReal6(1.5L).bytes == std::array<std::uint8_t, 6>{0x81, 0x00, 0x00, 0x00, 0x00, 0x40});
+static_assert(ToReal6(1e38L).bytes == std::array<std::uint8_t, 6>{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16});
 static_assert(ToReal6(-1e38L).bytes == std::array<std::uint8_t, 6>{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96});
 static_assert(FromReal6(Real6{{0x80, 0x00, 0x00, 0x00, 0x00, 0x00}}) == 0.5L);
 
@@ -160,6 +162,7 @@ namespace gyrel {
 #ifdef GYREL_PORTABLE_ARITHMETIC
 using Extended = PortableExtended;
 inline constexpr Extended FromReal6(Real6 r) noexcept { return PortableExtended::FromReal6(r); }
+inline constexpr Extended ExtendedOf(PortableExtended e) noexcept { return e; }
 // Nothing to set up: the integer arithmetic rounds as it is written.
 class ExtendedPrecision {
  public:
@@ -175,6 +178,15 @@ using native::Sqrt;
 using native::ToReal6;
 using ExtendedPrecision = native::X87Precision;
 using native::X87Precision;
+// The same bits as the x87 keeps them in memory (extended_layout).
+inline Extended ExtendedOf(PortableExtended e) noexcept {
+  long double value = 0;
+  const std::uint64_t significand = e.Significand();
+  const std::uint16_t signAndExponent = e.SignAndExponent();
+  std::memcpy(&value, &significand, sizeof significand);
+  std::memcpy(reinterpret_cast<char*>(&value) + sizeof significand, &signAndExponent, sizeof signAndExponent);
+  return value;
+}
 #endif
 
 }  // namespace gyrel

@@ -6,9 +6,11 @@ namespace gyrel {
 namespace {
 
 // The bounds start beyond anything the orbit can reach, so that the first
-// point sets both maxima.
-constexpr Real6Value kSeedLow{ToReal6(1e38L)};
-constexpr Real6Value kSeedHigh{ToReal6(-1e38L)};
+// point sets both maxima: 1e38 and -1e38 rounded to six bytes, written as
+// the bytes so that no build depends on how its compiler reads 1e38 (the
+// x87 build checks them against its own rounding in Extended.h).
+constexpr Real6Value kSeedLow{Real6{{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16}}};
+constexpr Real6Value kSeedHigh{Real6{{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96}}};
 
 // Progress is reported between blocks, so that no call interrupts the
 // steps inside one and the orbit stays in registers.

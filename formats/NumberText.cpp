@@ -1,62 +1,61 @@
 #include "NumberText.h"
 
-#include <locale.h>
+#include <algorithm>
 
 #include <charconv>
 #include <cstdlib>
+
+#include "DecimalToExtended.h"
 
 namespace gyrel {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// strtold in the "C" locale, whatever locale the program runs in.
-long double CLocaleStrtold(const std::string& text) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return strtold_l(text.c_str(), nullptr, cLocale);
-}
+// Powers of ten beyond this give an infinity or zero whatever the digits
+// (see NearestExtended); holding the exponent there keeps it from wrapping.
+constexpr std::int64_t kExponentLimit = 1'000'000'000'000'000;
 
 }  // namespace
 
-std::optional<long double> ParseExtended(std::string_view text, char separator) {
+std::optional<Extended> ParseExtended(std::string_view text, char separator) {
   std::size_t i = 0;
   const auto skipSpaces = [&] {
     while (i < text.size() && text[i] == ' ') ++i;
   };
-  const auto takeSign = [&](std::string& out) {
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) out += text[i++];
+  const auto takeSign = [&] {  // true for a minus
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) return text[i++] == '-';
+    return false;
   };
 
   skipSpaces();
-  std::string number;  // the same number, spelt the way strtold reads it
-  takeSign(number);
+  DecimalNumber number;
+  number.negative = takeSign();
   bool anyDigit = false;
   bool anySeparator = false;
   for (; i < text.size(); ++i) {
     if (IsDigit(text[i])) {
       anyDigit = true;
-      number += text[i];
+      number.digits += text[i];
+      if (anySeparator) --number.exponent;  // a digit after the separator
     } else if (text[i] == separator && !anySeparator) {
       anySeparator = true;
-      number += '.';
     } else {
       break;
     }
   }
-  if (!anyDigit && !anySeparator) return std::nullopt;
-  if (!anyDigit) number += '0';  // a lone separator reads as zero
+  if (!anyDigit && !anySeparator) return std::nullopt;  // a lone separator reads as zero
 
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
-    std::string exponent;
-    takeSign(exponent);
-    std::size_t digits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) exponent += text[i];
-    if (digits > 0) number += 'e' + exponent;  // no digits: exponent 0
+    const bool negative = takeSign();
+    std::int64_t exponent = 0;  // no digits: exponent 0
+    for (; i < text.size() && IsDigit(text[i]); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentLimit);
+    number.exponent += negative ? -exponent : exponent;
   }
   skipSpaces();
   if (i != text.size()) return std::nullopt;
-  return CLocaleStrtold(number);
+  return ExtendedOf(NearestExtended(number));
 }
 
 std::string FormatFixed(long double value, int digits, char separator) {

@@ -15,9 +15,9 @@ QString FloatToStrFixed(long double value, int digits) {
   return QString::fromStdString(gyrel::FormatFixed(value, digits, DecimalSeparator()));
 }
 
-long double StrToFloat(const QString& text) {
+gyrel::Extended StrToFloat(const QString& text) {
   const std::string utf8 = text.toStdString();
-  const std::optional<long double> value = gyrel::ParseExtended(utf8, DecimalSeparator());
+  const std::optional<gyrel::Extended> value = gyrel::ParseExtended(utf8, DecimalSeparator());
   if (!value) throw EConvertError("'" + utf8 + "' is not a valid floating point value");
   return *value;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "Extended.h"
+
 // The locale's decimal separator, or "." where it is not a single ASCII
 // character.
 char DecimalSeparator();
@@ -15,6 +17,6 @@ QString FloatToStrFixed(long double value, int digits);
 // The extended value of a number text, in the grammar of
 // gyrel::ParseExtended with the locale's separator. Throws EConvertError
 // for any other text.
-long double StrToFloat(const QString& text);
+gyrel::Extended StrToFloat(const QString& text);
 
 QString IntToStr(int value);

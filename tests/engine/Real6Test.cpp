@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "ExtendedOfLongDouble.h"
+
 namespace gyrel {
 namespace {
 
@@ -28,7 +30,7 @@ std::string Hex(const Real6& r) {
 
 struct StoreCase {
   const char* name;
-  long double value;
+  Extended value;
   Bytes bytes;
 };
 
@@ -42,61 +44,57 @@ TEST_P(ToReal6Bytes, StoresTheListedBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ToReal6Bytes,
     testing::Values(
-        StoreCase{"OneAndAHalf", 1.5L, {0x81, 0x00, 0x00, 0x00, 0x00, 0x40}},
-        StoreCase{"MinusOneAndAHalf", -1.5L, {0x81, 0x00, 0x00, 0x00, 0x00, 0xC0}},
-        StoreCase{"One", 1.0L, {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        StoreCase{"Half", 0.5L, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        StoreCase{"TenToThe38", 1e38L, {0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16}},
-        StoreCase{"MinusTenToThe38", -1e38L, {0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96}},
+        StoreCase{"OneAndAHalf", Ext(1.5L), {0x81, 0x00, 0x00, 0x00, 0x00, 0x40}},
+        StoreCase{"MinusOneAndAHalf", Ext(-1.5L), {0x81, 0x00, 0x00, 0x00, 0x00, 0xC0}},
+        StoreCase{"One", Ext(1.0L), {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"Half", Ext(0.5L), {0x80, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"TenToThe38", Ext(1e38L), {0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16}},
+        StoreCase{"MinusTenToThe38", Ext(-1e38L), {0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96}},
         // 1 + 2^-40: only the 41st bit is set below the 40 kept, a tie, which
         // goes away from zero rather than to the even neighbour 1.
-        StoreCase{"TieGoesAwayFromZero", 1.0L + 0x1p-40L, {0x81, 0x01, 0x00, 0x00, 0x00, 0x00}},
-        StoreCase{"NegativeTieGoesAwayFromZero", -(1.0L + 0x1p-40L), {0x81, 0x01, 0x00, 0x00, 0x00, 0x80}},
+        StoreCase{"TieGoesAwayFromZero", Ext(1.0L + 0x1p-40L), {0x81, 0x01, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"NegativeTieGoesAwayFromZero", Ext(-(1.0L + 0x1p-40L)), {0x81, 0x01, 0x00, 0x00, 0x00, 0x80}},
         // 1 + 3 * 2^-40 is a tie whose kept bits are odd: away from zero too.
-        StoreCase{"OddTieGoesAwayFromZero", 1.0L + 0x3p-40L, {0x81, 0x02, 0x00, 0x00, 0x00, 0x00}},
-        StoreCase{"JustBelowTieTruncates", 1.0L + 0x1p-40L - 0x1p-63L, {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"OddTieGoesAwayFromZero", Ext(1.0L + 0x3p-40L), {0x81, 0x02, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"JustBelowTieTruncates", Ext(1.0L + 0x1p-40L - 0x1p-63L), {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
         // Forty ones and the 41st bit set: the carry raises the exponent.
-        StoreCase{"CarryIntoTheExponent", 2.0L - 0x1p-40L, {0x82, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        StoreCase{"Largest", 0x1p127L - 0x1p87L, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
-        StoreCase{"Smallest", 0x1p-128L, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"CarryIntoTheExponent", Ext(2.0L - 0x1p-40L), {0x82, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"Largest", Ext(0x1p127L - 0x1p87L), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+        StoreCase{"Smallest", Ext(0x1p-128L), {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}},
         // Below the smallest before rounding, but rounded up to it.
-        StoreCase{"RoundsUpToSmallest", 0x1p-128L - 0x1p-169L, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        StoreCase{"UnderflowIsZero", 0x1p-129L, {0, 0, 0, 0, 0, 0}},
-        StoreCase{"NegativeUnderflowDropsTheSign", -0x1p-129L, {0, 0, 0, 0, 0, 0}},
-        StoreCase{"Zero", 0.0L, {0, 0, 0, 0, 0, 0}},
-        StoreCase{"NegativeZero", -0.0L, {0, 0, 0, 0, 0, 0}}),
+        StoreCase{"RoundsUpToSmallest", Ext(0x1p-128L - 0x1p-169L), {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        StoreCase{"UnderflowIsZero", Ext(0x1p-129L), {0, 0, 0, 0, 0, 0}},
+        StoreCase{"NegativeUnderflowDropsTheSign", Ext(-0x1p-129L), {0, 0, 0, 0, 0, 0}},
+        StoreCase{"Zero", Ext(0.0L), {0, 0, 0, 0, 0, 0}},
+        StoreCase{"NegativeZero", Ext(-0.0L), {0, 0, 0, 0, 0, 0}}),
     [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
 
-TEST(ToReal6, ConstantsAreRoundedWhenTheProgramIsBuilt) {
-  constexpr Real6 seed = ToReal6(1e38L);
-  static_assert(seed.bytes == Bytes{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16});
+TEST(ToReal6, OfTenToThe38) {
+#ifndef GYREL_PORTABLE_ARITHMETIC
+  constexpr Real6 built = ToReal6(1e38L);  // rounded where the program is built
+  static_assert(built.bytes == Bytes{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16});
+#endif
+  const Real6 seed = ToReal6(Ext(1e38L));
+  EXPECT_EQ(seed.bytes, (Bytes{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16}));
   char text[32];
-  std::snprintf(text, sizeof text, "%.16Lg", FromReal6(seed));
+  std::snprintf(text, sizeof text, "%.16Lg", ToLongDouble(FromReal6(seed)));
   EXPECT_STREQ(text, "9.999999999999182e+37");
 }
 
 TEST(ToReal6, OverflowFailsAndKeepsTheTarget) {
-  Real6 target = ToReal6(1.5L);
+  Real6 target = ToReal6(Ext(1.5L));
   for (const long double tooLarge : {2e38L, -2e38L, 0x1p127L, 0x1p127L - 0x1p86L, 1e4000L,
                                      std::numeric_limits<long double>::infinity(),
                                      std::numeric_limits<long double>::quiet_NaN()}) {
     SCOPED_TRACE(static_cast<double>(tooLarge));
     try {
-      target = ToReal6(tooLarge);
+      target = ToReal6(Ext(tooLarge));
       ADD_FAILURE() << "no failure";
     } catch (const EOverflow& failure) {
       EXPECT_STREQ(failure.what(), "Floating point overflow");
     }
-    EXPECT_EQ(target, ToReal6(1.5L));
+    EXPECT_EQ(target, ToReal6(Ext(1.5L)));
   }
-}
-
-// An extended value from its sign-and-exponent word and its 64-bit significand.
-long double ExtendedFromBits(std::uint16_t signAndExponent, std::uint64_t significand) {
-  long double e = 0;
-  std::memcpy(&e, &significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&e) + 8, &signAndExponent, 2);
-  return e;
 }
 
 struct NaNCase {
@@ -111,8 +109,8 @@ class ToReal6OfNaN : public testing::TestWithParam<NaNCase> {};
 // its bits into a zero or a finite value.
 TEST_P(ToReal6OfNaN, FailsAsAnOverflow) {
   const NaNCase& c = GetParam();
-  const long double nan = ExtendedFromBits(c.signAndExponent, c.significand);
-  ASSERT_TRUE(std::isnan(nan));
+  const Extended nan = ExtendedOfFields(c.signAndExponent, c.significand);
+  ASSERT_TRUE(std::isnan(ToLongDouble(nan)));
   try {
     const Real6 stored = ToReal6(nan);
     ADD_FAILURE() << "stored " << Hex(stored);
@@ -134,34 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NaNCase>& info) { return std::string(info.param.name); });
 
 TEST(FromReal6, IsExact) {
-  EXPECT_EQ(FromReal6(Real6{{0x81, 0x00, 0x00, 0x00, 0x00, 0x40}}), 1.5L);
-  EXPECT_EQ(FromReal6(Real6{{0x80, 0x3E, 0xBD, 0x28, 0x4C, 0x22}}), 0x1.4498517A7Cp-1L);
-  EXPECT_EQ(FromReal6(Real6{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), -(0x1p127L - 0x1p87L));
-  EXPECT_EQ(FromReal6(Real6{{0x01, 0x00, 0x00, 0x00, 0x00, 0x80}}), -0x1p-128L);
+  EXPECT_EQ(FromReal6(Real6{{0x81, 0x00, 0x00, 0x00, 0x00, 0x40}}), Ext(1.5L));
+  EXPECT_EQ(FromReal6(Real6{{0x80, 0x3E, 0xBD, 0x28, 0x4C, 0x22}}), Ext(0x1.4498517A7Cp-1L));
+  EXPECT_EQ(FromReal6(Real6{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), Ext(-(0x1p127L - 0x1p87L)));
+  EXPECT_EQ(FromReal6(Real6{{0x01, 0x00, 0x00, 0x00, 0x00, 0x80}}), Ext(-0x1p-128L));
 }
 
 TEST(FromReal6, ExponentZeroIsPositiveZeroWhateverFollows) {
-  const long double value = FromReal6(Real6{{0x00, 0x12, 0x34, 0x56, 0x78, 0x9A}});
-  EXPECT_EQ(value, 0.0L);
-  EXPECT_FALSE(std::signbit(value));
+  const Extended value = FromReal6(Real6{{0x00, 0x12, 0x34, 0x56, 0x78, 0x9A}});
+  EXPECT_EQ(value, Ext(0.0L));
+  EXPECT_FALSE(std::signbit(ToLongDouble(value)));
 }
 
 TEST(RealSign, OfZeroIsZero) {
-  EXPECT_EQ(RealSign(ToReal6(0.0L)), 0);
+  EXPECT_EQ(RealSign(ToReal6(Ext(0.0L))), 0);
   EXPECT_EQ(RealSign(Real6{{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), 0);
-  EXPECT_EQ(RealSign(ToReal6(0x1p-128L)), 1);
-  EXPECT_EQ(RealSign(ToReal6(1.5L)), 1);
-  EXPECT_EQ(RealSign(ToReal6(-1e38L)), -1);
+  EXPECT_EQ(RealSign(ToReal6(Ext(0x1p-128L))), 1);
+  EXPECT_EQ(RealSign(ToReal6(Ext(1.5L))), 1);
+  EXPECT_EQ(RealSign(ToReal6(Ext(-1e38L))), -1);
 }
 
 struct RoundCase {
-  long double value;
+  long double value;  // taken in exactly, or nearest where it has more than 64 bits
   std::int32_t expected;
 };
 
 class RoundToIntTies : public testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundToIntTies, RoundsToNearestEven) { EXPECT_EQ(RoundToInt(GetParam().value), GetParam().expected); }
+TEST_P(RoundToIntTies, RoundsToNearestEven) { EXPECT_EQ(RoundToInt(Ext(GetParam().value)), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Table, RoundToIntTies,
                          testing::Values(RoundCase{2.5L, 2}, RoundCase{3.5L, 4}, RoundCase{-2.5L, -2},
@@ -182,7 +180,7 @@ TEST(RoundToInt, OutsideThe32BitRangeIsAnInvalidOperation) {
                                     std::numeric_limits<long double>::quiet_NaN()}) {
     SCOPED_TRACE(static_cast<double>(outside));
     try {
-      RoundToInt(outside);
+      RoundToInt(Ext(outside));
       ADD_FAILURE() << "no failure";
     } catch (const EInvalidOp& failure) {
       EXPECT_STREQ(failure.what(), "Invalid floating point operation");

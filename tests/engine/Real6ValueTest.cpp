@@ -12,33 +12,18 @@
 #include <random>
 
 #include "Extended.h"
+#include "ExtendedOfLongDouble.h"
 
 namespace gyrel {
 namespace {
 
-struct ExtendedBits {
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-};
-
-ExtendedBits BitsOf(long double e) {
-  ExtendedBits bits{};
-  std::memcpy(&bits.significand, &e, 8);
-  std::memcpy(&bits.signAndExponent, reinterpret_cast<const char*>(&e) + 8, 2);
-  return bits;
-}
-
-long double FromBits(std::uint64_t significand, int exponent, bool negative) {
-  long double e = 0;
-  const std::uint16_t signAndExponent = static_cast<std::uint16_t>(exponent | (negative ? 0x8000 : 0));
-  std::memcpy(&e, &significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&e) + 8, &signAndExponent, 2);
-  return e;
+Extended FromBits(std::uint64_t significand, int exponent, bool negative) {
+  return ExtendedOfFields(static_cast<std::uint16_t>(exponent | (negative ? 0x8000 : 0)), significand);
 }
 
 // nullopt for an overflow.
-std::optional<Real6> ModelToReal6(long double e) {
-  const ExtendedBits bits = BitsOf(e);
+std::optional<Real6> ModelToReal6(Extended e) {
+  const ExtendedFields bits = FieldsOf(e);
   int exponent = bits.signAndExponent & 0x7FFF;
   const bool negative = bits.signAndExponent & 0x8000;
   if (exponent == 0x7FFF) return std::nullopt;
@@ -64,7 +49,7 @@ std::optional<Real6> ModelToReal6(long double e) {
 // values that already fit.
 class Samples {
  public:
-  long double Next() {
+  Extended Next() {
     std::uint64_t significand = random_() | std::uint64_t{1} << 63;
     switch (random_() % 6) {
       case 0: significand = (significand & ~std::uint64_t{0xFFFFFF}) | 0x800000; break;  // tie
@@ -85,44 +70,44 @@ class Samples {
 TEST(ToReal6, AgreesWithTheBitModel) {
   Samples samples;
   for (int i = 0; i < 1'000'000; ++i) {
-    const long double e = samples.Next();
+    const Extended e = samples.Next();
     const std::optional<Real6> expected = ModelToReal6(e);
     if (expected) {
-      ASSERT_EQ(ToReal6(e), *expected) << static_cast<double>(e);
+      ASSERT_EQ(ToReal6(e), *expected) << ToLongDouble(e);
     } else {
-      ASSERT_THROW(ToReal6(e), EOverflow) << static_cast<double>(e);
+      ASSERT_THROW(ToReal6(e), EOverflow) << ToLongDouble(e);
     }
   }
 }
 
 TEST(RoundedToReal6, LeavesWhatAStoreAndAReadLeave) {
-  const X87Precision precision;
+  const ExtendedPrecision precision;
   Samples samples;
   for (int i = 0; i < 1'000'000; ++i) {
-    const long double e = samples.Next();
+    const Extended e = samples.Next();
     const std::optional<Real6> expected = ModelToReal6(e);
     if (expected) {
-      ASSERT_EQ(RoundedToReal6(e), FromReal6(*expected)) << static_cast<double>(e);
+      ASSERT_EQ(RoundedToReal6(e), FromReal6(*expected)) << ToLongDouble(e);
     } else {
-      ASSERT_THROW(RoundedToReal6(e), EOverflow) << static_cast<double>(e);
+      ASSERT_THROW(RoundedToReal6(e), EOverflow) << ToLongDouble(e);
     }
   }
 }
 
 TEST(Real6Value, KeepsTheStoredBytes) {
-  const X87Precision precision;
-  const Real6Value tie = Real6Value::Stored(1.0L + 0x1p-40L);
+  const ExtendedPrecision precision;
+  const Real6Value tie = Real6Value::Stored(Ext(1.0L + 0x1p-40L));
   EXPECT_EQ(tie.Bytes(), (Real6{{0x81, 0x01, 0x00, 0x00, 0x00, 0x00}}));
-  EXPECT_EQ(tie.Value(), 1.0L + 0x1p-39L);
-  EXPECT_EQ(Real6Value(ToReal6(1e38L)).Value(), FromReal6(ToReal6(1e38L)));
+  EXPECT_EQ(tie.Value(), Ext(1.0L + 0x1p-39L));
+  EXPECT_EQ(Real6Value(ToReal6(Ext(1e38L))).Value(), FromReal6(ToReal6(Ext(1e38L))));
   EXPECT_EQ(Real6Value().Bytes(), Real6{});
-  EXPECT_THROW(Real6Value::Stored(2e38L), EOverflow);
+  EXPECT_THROW(Real6Value::Stored(Ext(2e38L)), EOverflow);
 }
 
 TEST(Real6Value, SignComparesTheValueWithZero) {
   EXPECT_EQ(RealSign(Real6Value()), 0);
-  EXPECT_EQ(RealSign(Real6Value(ToReal6(-0x1p-128L))), -1);
-  EXPECT_EQ(RealSign(Real6Value(ToReal6(3.0L))), 1);
+  EXPECT_EQ(RealSign(Real6Value(ToReal6(Ext(-0x1p-128L)))), -1);
+  EXPECT_EQ(RealSign(Real6Value(ToReal6(Ext(3.0L)))), 1);
 }
 
 }  // namespace

@@ -13,17 +13,18 @@
 #include "MemorySurface.h"
 #include "ReferenceRenderer.h"
 #include "Extended.h"
+#include "ExtendedOfLongDouble.h"
 
 namespace gyrel {
 namespace {
 
-MapParams Params(long double a, long double b, long double c) { return {ToReal6(a), ToReal6(b), ToReal6(c)}; }
+MapParams Params(long double a, long double b, long double c) { return {ToReal6(Ext(a)), ToReal6(Ext(b)), ToReal6(Ext(c))}; }
 
 const MapParams kDefaults = Params(1.5L, 1.5L, 1.5L);
 
-std::string Digits12(long double v) {
+std::string Digits12(Extended v) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.12Lg", v);
+  std::snprintf(text, sizeof text, "%.12Lg", ToLongDouble(v));
   return text;
 }
 
@@ -51,7 +52,7 @@ std::vector<int> Reports(const MapParams& params, int n, int width, int height) 
 }
 
 TEST(OrbitStep, FollowsTheDefaultOrbit) {
-  const X87Precision precision;
+  const ExtendedPrecision precision;
   const MapOperands operands(kDefaults);
   const char* expected[][2] = {{"0", "1.5"},
                                {"1.5", "1.5"},
@@ -121,10 +122,10 @@ TEST(RenderAttractor, NoIterationsNoVisitsNoReports) {
 
 TEST(RenderAttractor, OneIterationVisitsTheCentre) {
   const OrbitBounds bounds = ScanBounds(kDefaults, 1, [](int) {});
-  EXPECT_EQ(bounds.xmax.Value(), 0.0L);
-  EXPECT_EQ(bounds.ymax.Value(), 1.5L);
-  EXPECT_EQ(bounds.xmin.Bytes(), ToReal6(1e38L));  // a new maximum is never a minimum
-  EXPECT_EQ(bounds.ymin.Bytes(), ToReal6(1e38L));
+  EXPECT_EQ(bounds.xmax.Value(), Ext(0.0L));
+  EXPECT_EQ(bounds.ymax.Value(), Ext(1.5L));
+  EXPECT_EQ(bounds.xmin.Bytes(), ToReal6(Ext(1e38L)));  // a new maximum is never a minimum
+  EXPECT_EQ(bounds.ymin.Bytes(), ToReal6(Ext(1e38L)));
 
   RecordingSurface surface(65, 49);
   RenderAttractor(kDefaults, 1, 65, 49, surface, [](int) {});
@@ -196,8 +197,8 @@ TEST(RenderAttractor, AScaleBeyondTheRangeOverflows) {
 TEST(PlotOrbit, APositionBeyond32BitsFailsAfterTheVisitsMade) {
   const OrbitBounds bounds = ScanBounds(kDefaults, 1000, [](int) {});
   RecordingSurface surface(64, 48);
-  const X87Precision precision;
-  const Real6Value huge = Real6Value::Stored(1e30L);
+  const ExtendedPrecision precision;
+  const Real6Value huge = Real6Value::Stored(Ext(1e30L));
   EXPECT_THROW(PlotOrbit(kDefaults, 1000, bounds, huge, huge, 64, 48, surface, [](int) {}), EInvalidOp);
   ASSERT_EQ(surface.writes.size(), 1u);  // the centre, before the first mapped point
   EXPECT_EQ(surface.Read(32, 24), HitStep);
@@ -209,7 +210,7 @@ TEST(PlotOrbit, APositionBeyond32BitsFailsAfterTheVisitsMade) {
 Colour CornerAfter(int visits) {
   const OrbitBounds bounds{Real6Value(), Real6Value(), Real6Value(), Real6Value()};
   MemorySurface surface(4, 4);
-  const X87Precision precision;
+  const ExtendedPrecision precision;
   const Real6Value one = Real6Value::Stored(1);
   PlotOrbit(Params(0, 1.5L, 1.5L), visits + 1, bounds, one, one, 4, 4, surface, [](int) {});
   EXPECT_EQ(surface.Read(2, 2), HitStep);

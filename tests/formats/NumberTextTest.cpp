@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ExtendedOfLongDouble.h"
+
 namespace gyrel {
 namespace {
 
@@ -19,10 +21,11 @@ class ParseExtendedTable : public testing::TestWithParam<TextCase> {};
 
 TEST_P(ParseExtendedTable, ReadsTheGrammar) {
   const TextCase& c = GetParam();
-  const std::optional<long double> value = ParseExtended(c.text, c.separator);
+  const std::optional<Extended> value = ParseExtended(c.text, c.separator);
   ASSERT_EQ(value.has_value(), c.value.has_value()) << '"' << c.text << '"';
   if (value) {
-    EXPECT_EQ(*value, *c.value) << '"' << c.text << '"';
+    EXPECT_EQ(*value, Ext(*c.value)) << '"' << c.text << '"';
+    EXPECT_EQ(std::signbit(ToLongDouble(*value)), std::signbit(*c.value)) << '"' << c.text << '"';
   }
 }
 
@@ -61,11 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ParseExtended, BeyondTheExtendedRange) {
-  EXPECT_EQ(ParseExtended("1e99999", '.'), std::numeric_limits<long double>::infinity());
-  EXPECT_EQ(ParseExtended("-1e99999", '.'), -std::numeric_limits<long double>::infinity());
-  EXPECT_EQ(ParseExtended("1e-99999", '.'), 0.0L);
+  EXPECT_EQ(ParseExtended("1e99999", '.'), Ext(std::numeric_limits<long double>::infinity()));
+  EXPECT_EQ(ParseExtended("-1e99999", '.'), Ext(-std::numeric_limits<long double>::infinity()));
+  EXPECT_EQ(ParseExtended("1e-99999", '.'), Ext(0.0L));
+  EXPECT_EQ(ParseExtended("1e99999999999999999999999999", '.'), Ext(std::numeric_limits<long double>::infinity()));
+  EXPECT_EQ(ParseExtended("1e-99999999999999999999999999", '.'), Ext(0.0L));
   const std::string longText = "0." + std::string(5000, '0') + "1e5001";
-  EXPECT_EQ(ParseExtended(longText, '.'), 1.0L);
+  EXPECT_EQ(ParseExtended(longText, '.'), Ext(1.0L));
 }
 
 TEST(ParseExtended, IgnoresTheProcessLocale) {
@@ -73,8 +78,8 @@ TEST(ParseExtended, IgnoresTheProcessLocale) {
   // separator given is the only one that counts.
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
   if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale here";
-  EXPECT_EQ(ParseExtended("2.5", '.'), 2.5L);
-  EXPECT_EQ(ParseExtended("2,5", ','), 2.5L);
+  EXPECT_EQ(ParseExtended("2.5", '.'), Ext(2.5L));
+  EXPECT_EQ(ParseExtended("2,5", ','), Ext(2.5L));
   EXPECT_EQ(FormatFixed(2.5L, 1, '.'), "2.5");
   std::setlocale(LC_NUMERIC, saved.c_str());
 }

@@ -21,7 +21,7 @@ namespace {
 
 // A number that reads but does not fit six bytes fails as a store does;
 // the message names the option.
-gyrel::Real6 Parameter(const char* option, long double value) {
+gyrel::Real6 Parameter(const char* option, gyrel::Extended value) {
   try {
     return gyrel::ToReal6(value);
   } catch (const gyrel::EOverflow& failure) {

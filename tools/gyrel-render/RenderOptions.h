@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "Extended.h"
 #include "ImageFile.h"
 
 namespace gyrel {
 
 struct RenderOptions {
-  long double a = 1.5L, b = 1.5L, c = 1.5L;  // not yet rounded to six bytes
+  gyrel::Extended a = 1.5, b = 1.5, c = 1.5;  // not yet rounded to six bytes
   std::int64_t iterations = 50000;
   int threads = 1;  // the cores this process may use, unless --threads says otherwise
   int width = 640, height = 480;
