@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ExtendedOfLongDouble.h"
 #include "PlotPass.h"
 #include "ReferenceRenderer.h"
 #include "Renderer.h"
@@ -13,7 +14,7 @@
 namespace gyrel {
 namespace {
 
-MapParams Params(long double a, long double b, long double c) { return {ToReal6(a), ToReal6(b), ToReal6(c)}; }
+MapParams Params(long double a, long double b, long double c) { return {ToReal6(Ext(a)), ToReal6(Ext(b)), ToReal6(Ext(c))}; }
 
 // What a render leaves: the colours, the progress reports and the failure's text.
 struct Outcome {
@@ -127,9 +128,9 @@ TEST_P(FailsMidway, AtTheSameVisitOnEveryThreadCount) {
   const MidwayCase& c = GetParam();
   const MapParams params = Params(1.5L, 1.5L, 1.5L);
   const OrbitScan scan = ScanOrbit(params, c.n, c.segmentLength, [](int) {});
-  const X87Precision precision;
+  const ExtendedPrecision precision;
   const OrbitBounds& b = scan.bounds;
-  const Real6Value sx = Real6Value::Stored(0x1p31L / (c.reach * (b.xmax.Value() - b.xmin.Value())));
+  const Real6Value sx = Real6Value::Stored(Ext(0x1p31L) / (Ext(c.reach) * (b.xmax.Value() - b.xmin.Value())));
   const Real6Value sy = Real6Value::Stored(100 / (b.ymax.Value() - b.ymin.Value()));
   const int width = 97, height = 101;
   const reference::Render expected = reference::PlotOneByOne(params, c.n, b.xmin, b.ymin, sx, sy, width, height);

@@ -3,30 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ExtendedOfLongDouble.h"
+
 namespace gyrel::reference {
 namespace {
 
 // Rounds by adding and removing 1.5 * 2^63 (the FPU's nearest-even drops
 // the fraction), then checks the range: independent of the engine's own.
-std::int32_t Round(long double e) {
-  constexpr long double kShift = 0x1.8p63L;
-  if (!(e > -0x1p62L && e < 0x1p62L)) throw EInvalidOp();
-  const long double rounded = (e + kShift) - kShift;
-  if (rounded < -0x1p31L || rounded > 0x1p31L - 1) throw EInvalidOp();
-  return static_cast<std::int32_t>(rounded);
+std::int32_t Round(Extended e) {
+  const Extended shift = 0x1.8p63;
+  if (!(e > -0x1p62 && e < 0x1p62)) throw EInvalidOp();
+  const Extended rounded = (e + shift) - shift;
+  if (rounded < -0x1p31 || rounded > 0x1p31 - 1) throw EInvalidOp();
+  return RoundToInt(rounded);  // already whole: only taken over
 }
 
 // The map with its sign as a factor, as written first.
 OrbitPoint Step(const OrbitPoint& point, const MapOperands& params) {
-  const long double x = point.x.Value();
+  const Extended x = point.x.Value();
   const int s = (x > 0) - (x < 0);
-  long double t = x * params.b;
-  t = std::sqrt(std::fabs(t - params.c));
+  Extended t = x * params.b;
+  t = Sqrt(Abs(t - params.c));
   t = t * s;
   return {Real6Value::Stored(point.y.Value() - t), Real6Value::Stored(params.a - x)};
 }
 
-int Percent(long double done, std::int64_t n) { return Round(done / (2.0L * n) * 100); }
+int Percent(Extended done, std::int64_t n) { return Round(done / (Extended(2) * n) * 100); }
 
 void Widen(Real6Value value, Real6Value& low, Real6Value& high) {
   if (value.Value() > high.Value()) {
@@ -36,7 +38,7 @@ void Widen(Real6Value value, Real6Value& low, Real6Value& high) {
   }
 }
 
-long double Divide(long double numerator, long double denominator) {
+Extended Divide(Extended numerator, Extended denominator) {
   if (denominator == 0) {
     if (numerator == 0) throw EInvalidOp();
     throw EZeroDivide();
@@ -46,7 +48,7 @@ long double Divide(long double numerator, long double denominator) {
 
 void Plot(const MapParams& params, std::int64_t n, Real6Value xmin, Real6Value ymin, Real6Value sx, Real6Value sy,
           int width, int height, Render& render) {
-  const X87Precision precision;
+  const ExtendedPrecision precision;
   const MapOperands operands(params);
   OrbitPoint point;
   int px = width / 2, py = height / 2;
@@ -56,20 +58,20 @@ void Plot(const MapParams& params, std::int64_t n, Real6Value xmin, Real6Value y
     point = Step(point, operands);
     px = Round((point.x.Value() - xmin.Value()) * sx.Value());
     py = Round((point.y.Value() - ymin.Value()) * sy.Value());
-    if (j % 100 == 0) render.reports.push_back(Percent(static_cast<long double>(n) + j, n));
+    if (j % 100 == 0) render.reports.push_back(Percent(Extended(n) + j, n));
   }
 }
 
 void Draw(const MapParams& params, std::int64_t n, int width, int height, Render& render) {
-  const X87Precision precision;
+  const ExtendedPrecision precision;
   const MapOperands operands(params);
-  Real6Value xmin(ToReal6(1e38L)), ymin = xmin, xmax(ToReal6(-1e38L)), ymax = xmax;
+  Real6Value xmin(ToReal6(Ext(1e38L))), ymin = xmin, xmax(ToReal6(Ext(-1e38L))), ymax = xmax;
   OrbitPoint point;
   for (std::int64_t i = 1; i <= n; ++i) {
     point = Step(point, operands);
     Widen(point.x, xmin, xmax);
     Widen(point.y, ymin, ymax);
-    if (i % 100 == 0) render.reports.push_back(Percent(static_cast<long double>(i), n));
+    if (i % 100 == 0) render.reports.push_back(Percent(Extended(i), n));
   }
   const Real6Value sx = Real6Value::Stored(Divide(width, xmax.Value() - xmin.Value()));
   const Real6Value sy = Real6Value::Stored(Divide(height, ymax.Value() - ymin.Value()));

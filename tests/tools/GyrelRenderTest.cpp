@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ExtendedOfLongDouble.h"
 #include "MemorySurface.h"
 #include "Renderer.h"
 
@@ -88,7 +89,7 @@ Picture DecodePng(const fs::path& path) {
 
 std::vector<std::uint32_t> EnginePicture(long double a, long double b, long double c, int n, int width, int height) {
   MemorySurface surface(width, height);
-  RenderAttractor({ToReal6(a), ToReal6(b), ToReal6(c)}, n, width, height, surface, [](int) {});
+  RenderAttractor({ToReal6(Ext(a)), ToReal6(Ext(b)), ToReal6(Ext(c))}, n, width, height, surface, [](int) {});
   return surface.Pixels();
 }
 

@@ -4,6 +4,7 @@
 
 #include "MemorySurface.h"
 #include "Extended.h"
+#include "ExtendedOfLongDouble.h"
 #include "Renderer.h"
 
 namespace {
@@ -63,5 +64,5 @@ std::vector<std::uint32_t> EnginePicture(const gyrel::MapParams& params, int n, 
 }
 
 gyrel::MapParams Params(long double a, long double b, long double c) {
-  return {gyrel::ToReal6(a), gyrel::ToReal6(b), gyrel::ToReal6(c)};
+  return {gyrel::ToReal6(gyrel::Ext(a)), gyrel::ToReal6(gyrel::Ext(b)), gyrel::ToReal6(gyrel::Ext(c))};
 }
