@@ -154,6 +154,15 @@ namespace {
 // it may already have counted some of theirs.
 class ParallelPlot {
  public:
+  // No more threads than segments, and no more than the memory for their
+  // own counts allows: a byte a pixel each, kLocalCountsBudget in all (but
+  // two threads at least). 16 threads fit at 3840 x 2160.
+  static constexpr std::size_t kLocalCountsBudget = std::size_t{128} << 20;
+  static int Workers(int threads, std::size_t segments, std::size_t pixels) {
+    const std::size_t byMemory = std::max<std::size_t>(2, kLocalCountsBudget / std::max<std::size_t>(pixels, 1));
+    return static_cast<int>(std::min({static_cast<std::size_t>(std::max(threads, 1)), segments, byMemory}));
+  }
+
   ParallelPlot(const MapParams& params, std::int64_t n, const PixelMapping& mapping,
                const OrbitCheckpoints& checkpoints, int threads, VisitCounts& visits, const ReportProgress& progress)
       : params_(params),
@@ -162,8 +171,7 @@ class ParallelPlot {
         checkpoints_(checkpoints),
         visits_(visits),
         progress_(progress),
-        workers_(static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)),
-                                                         checkpoints.points.size()))),
+        workers_(Workers(threads, checkpoints.points.size(), visits.counts.size())),
         locals_(static_cast<std::size_t>(workers_), std::vector<std::uint8_t>(visits.counts.size())) {}
 
   void Run() {
