@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EnginePicture.h"
 #include "ExtendedOfLongDouble.h"
 #include "PlotPass.h"
 #include "ReferenceRenderer.h"
@@ -13,8 +14,6 @@
 
 namespace gyrel {
 namespace {
-
-MapParams Params(long double a, long double b, long double c) { return {ToReal6(Ext(a)), ToReal6(Ext(b)), ToReal6(Ext(c))}; }
 
 // What a render leaves: the colours, the progress reports and the failure's text.
 struct Outcome {

@@ -10,15 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "MemorySurface.h"
-#include "ReferenceRenderer.h"
+#include "EnginePicture.h"
 #include "Extended.h"
 #include "ExtendedOfLongDouble.h"
+#include "MemorySurface.h"
+#include "ReferenceRenderer.h"
 
 namespace gyrel {
 namespace {
-
-MapParams Params(long double a, long double b, long double c) { return {ToReal6(Ext(a)), ToReal6(Ext(b)), ToReal6(Ext(c))}; }
 
 const MapParams kDefaults = Params(1.5L, 1.5L, 1.5L);
 

@@ -2,15 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ByteReaders.h"
+
 namespace gyrel {
 namespace {
-
-std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-std::uint16_t Le16(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
 
 TEST(EncodeBmp24, HeadersAndPaddedRowsFromTheBottom) {
   // Three pixels a row: 9 bytes, padded to 12.

@@ -15,7 +15,9 @@
 #include <iterator>
 #include <string>
 
+#include "ByteReaders.h"
 #include "FileSizeLimit.h"
+#include "TemporaryDirectory.h"
 
 namespace gyrel {
 namespace {
@@ -23,11 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> Bytes(std::size_t size, std::uint8_t value) { return std::vector<std::uint8_t>(size, value); }
-
-std::vector<std::uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The user nobody, whom the superuser becomes to try what an ordinary user
 // may not do.
@@ -78,28 +75,18 @@ struct stat StatusOf(const fs::path& path) {
 
 class WriteFileReplacingTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("gyrel-replace-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
-  }
-  std::size_t EntriesInDir() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+  std::size_t EntriesInDir() const { return directory_.Entries(); }
 
-  fs::path dir_;
+  const TemporaryDirectory directory_{"gyrel-replace"};
+  const fs::path dir_ = directory_.Path();
 };
 
 TEST_F(WriteFileReplacingTest, CreatesAndReplaces) {
   const fs::path file = dir_ / "picture.bmp";
   WriteFileReplacing(file, Bytes(100, 1));
-  EXPECT_EQ(ReadFile(file), Bytes(100, 1));
+  EXPECT_EQ(ReadBytes(file), Bytes(100, 1));
   WriteFileReplacing(file, Bytes(10, 2));
-  EXPECT_EQ(ReadFile(file), Bytes(10, 2));
+  EXPECT_EQ(ReadBytes(file), Bytes(10, 2));
   EXPECT_EQ(EntriesInDir(), 1u);  // nothing left beside it
 }
 
@@ -118,7 +105,7 @@ TEST_F(WriteFileReplacingTest, ALinkKeepsPointingAtTheNewContent) {
   fs::create_symlink(file.filename(), link);
   WriteFileReplacing(link, Bytes(6, 2));
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadFile(file), Bytes(6, 2));
+  EXPECT_EQ(ReadBytes(file), Bytes(6, 2));
   EXPECT_EQ(EntriesInDir(), 2u);
 }
 
@@ -127,7 +114,7 @@ TEST_F(WriteFileReplacingTest, AReadOnlyFileIsNotTouched) {
   WriteFileReplacing(file, Bytes(50, 7));
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_THROW(WriteFileReplacing(file, Bytes(60, 8)), FileCreateError);  // also as the superuser
-  EXPECT_EQ(ReadFile(file), Bytes(50, 7));
+  EXPECT_EQ(ReadBytes(file), Bytes(50, 7));
   EXPECT_EQ(EntriesInDir(), 1u);
 }
 
@@ -156,7 +143,7 @@ TEST_F(WriteFileReplacingTest, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_THROW(WriteFileReplacing(file, Bytes(100000, 4)), FileWriteError);
   }
 
-  EXPECT_EQ(ReadFile(file), Bytes(100, 3));
+  EXPECT_EQ(ReadBytes(file), Bytes(100, 3));
   EXPECT_EQ(EntriesInDir(), 1u);
 }
 
@@ -182,7 +169,7 @@ TEST_P(FailedInPlaceWrite, PutsTheOldBytesBack) {
     ASSERT_TRUE(limit.Active());
     EXPECT_THROW(WriteFileReplacing(file, Bytes(c.newSize, 0xEE)), FileWriteError);
   }
-  EXPECT_EQ(ReadFile(file), old);
+  EXPECT_EQ(ReadBytes(file), old);
   EXPECT_EQ(StatusOf(file).st_ino, StatusOf(other).st_ino);
   EXPECT_EQ(EntriesInDir(), 2u);
 }
@@ -203,7 +190,7 @@ TEST_F(WriteFileReplacingTest, AFileWithOtherHardLinksIsRewrittenInPlace) {
   const ino_t before = StatusOf(file).st_ino;
   for (const std::size_t size : {std::size_t{3000}, std::size_t{10}}) {  // growing, then shrinking
     WriteFileReplacing(file, Bytes(size, static_cast<std::uint8_t>(size)));
-    EXPECT_EQ(ReadFile(other), Bytes(size, static_cast<std::uint8_t>(size)));
+    EXPECT_EQ(ReadBytes(other), Bytes(size, static_cast<std::uint8_t>(size)));
     EXPECT_EQ(StatusOf(file).st_ino, before);
   }
   EXPECT_EQ(EntriesInDir(), 2u);
@@ -214,7 +201,7 @@ TEST_F(WriteFileReplacingTest, AFileWithOneLinkIsReplacedByANewOne) {
   WriteFileReplacing(file, Bytes(1000, 1));
   const ino_t before = StatusOf(file).st_ino;
   WriteFileReplacing(file, Bytes(10, 2));
-  EXPECT_EQ(ReadFile(file), Bytes(10, 2));
+  EXPECT_EQ(ReadBytes(file), Bytes(10, 2));
   EXPECT_NE(StatusOf(file).st_ino, before);
 }
 
@@ -227,7 +214,7 @@ TEST_F(WriteFileReplacingTest, AWritableFileInADirectoryWithoutWriteRightIsRewri
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   EXPECT_EQ(RunAsOrdinaryUser([&] { WriteFileReplacing(file, Bytes(20, 2)); }), Written);
-  EXPECT_EQ(ReadFile(file), Bytes(20, 2));
+  EXPECT_EQ(ReadBytes(file), Bytes(20, 2));
   const struct stat after = StatusOf(file);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_uid, before.st_uid);
@@ -245,7 +232,7 @@ TEST_F(WriteFileReplacingTest, AnotherUsersFileKeepsItsOwnerGroupAndBits) {
                             fs::perms::group_write | fs::perms::others_read);
   const struct stat before = StatusOf(file);
   WriteFileReplacing(file, Bytes(30, 2));
-  EXPECT_EQ(ReadFile(file), Bytes(30, 2));
+  EXPECT_EQ(ReadBytes(file), Bytes(30, 2));
   const struct stat after = StatusOf(file);
   EXPECT_EQ(after.st_uid, kOrdinaryUser);
   EXPECT_EQ(after.st_gid, kOrdinaryGroup);
@@ -265,7 +252,7 @@ TEST_F(WriteFileReplacingTest, AWritableFileOfAnotherOwnerIsRewrittenInPlace) {
   ASSERT_EQ(::chown(dir_.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);  // a directory the user may write to
   const struct stat before = StatusOf(file);
   EXPECT_EQ(RunAsOrdinaryUser([&] { WriteFileReplacing(file, Bytes(40, 2)); }), Written);
-  EXPECT_EQ(ReadFile(file), Bytes(40, 2));
+  EXPECT_EQ(ReadBytes(file), Bytes(40, 2));
   const struct stat after = StatusOf(file);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_uid, 0u);
@@ -280,7 +267,7 @@ TEST_F(WriteFileReplacingTest, ADanglingLinkCreatesTheFileItPointsTo) {
   WriteFileReplacing(dir_ / "chain.bmp", Bytes(7, 3));
   EXPECT_TRUE(fs::is_symlink(dir_ / "chain.bmp"));
   EXPECT_TRUE(fs::is_symlink(dir_ / "latest.bmp"));
-  EXPECT_EQ(ReadFile(dir_ / "pictures" / "new.bmp"), Bytes(7, 3));
+  EXPECT_EQ(ReadBytes(dir_ / "pictures" / "new.bmp"), Bytes(7, 3));
   EXPECT_EQ(EntriesInDir(), 3u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "pictures"), {}), 1);
 
@@ -355,7 +342,7 @@ TEST_F(WriteFileReplacingTest, NamesUpToTheLongestAreSaved) {
     const fs::path file = dir_ / (std::string(length - 4, 'n') + ".bmp");
     WriteFileReplacing(file, Bytes(5, 1));
     WriteFileReplacing(file, Bytes(6, 2));  // and replaced
-    EXPECT_EQ(ReadFile(file), Bytes(6, 2)) << length;
+    EXPECT_EQ(ReadBytes(file), Bytes(6, 2)) << length;
   }
   EXPECT_EQ(EntriesInDir(), 7u);
   EXPECT_THROW(WriteFileReplacing(dir_ / (std::string(252, 'n') + ".bmp"), Bytes(5, 1)), FileCreateError);

@@ -9,13 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include "TemporaryDirectory.h"
 
 namespace gyrel {
 namespace {
@@ -42,15 +43,6 @@ Ending InChild(const std::function<void()>& body) {
 
 class SignalCleanupTest : public testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '-');
-    dir_ = fs::temp_directory_path() / ("gyrel-signals-" + std::to_string(::getpid()) + "-" + test);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Creates `name` in the test directory; the descriptor of the directory
   // stays open in the child.
   int MakeFile(const char* name) const {
@@ -58,7 +50,8 @@ class SignalCleanupTest : public testing::TestWithParam<int> {
     return ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
   }
 
-  fs::path dir_;
+  const TemporaryDirectory directory_{"gyrel-signals"};
+  const fs::path dir_ = directory_.Path();
 };
 
 TEST_P(SignalCleanupTest, RemovesTheTemporaryFileAndEndsByTheSignal) {

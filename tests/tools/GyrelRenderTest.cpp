@@ -17,13 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "ExtendedOfLongDouble.h"
-#include "MemorySurface.h"
-#include "Renderer.h"
+#include "BmpPicture.h"
+#include "ByteReaders.h"
+#include "EnginePicture.h"
+#include "TemporaryDirectory.h"
 
 namespace gyrel {
 namespace {
@@ -34,44 +34,6 @@ struct Outcome {
   int status;
   std::string out, err;
 };
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  const std::string text = ReadText(path);
-  return {text.begin(), text.end()};
-}
-
-// A picture read back from a file: 0x00BBGGRR values, rows from the top.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> colours;
-};
-
-std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-Picture DecodeBmp24(const std::vector<std::uint8_t>& file) {
-  Picture picture;
-  if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || Le32(file, 14) != 40 || file[28] != 24) return picture;
-  picture.width = static_cast<int>(Le32(file, 18));
-  picture.height = static_cast<int>(Le32(file, 22));
-  const std::size_t rowSize = (static_cast<std::size_t>(picture.width) * 3 + 3) / 4 * 4;
-  const std::size_t offset = Le32(file, 10);
-  if (file.size() != offset + rowSize * picture.height) return Picture{};
-  for (int y = 0; y < picture.height; ++y) {
-    const std::size_t row = offset + rowSize * (picture.height - 1 - y);
-    for (int x = 0; x < picture.width; ++x) {
-      const std::size_t at = row + 3 * x;
-      picture.colours.push_back(file[at] << 16 | file[at + 1] << 8 | file[at + 2]);
-    }
-  }
-  return picture;
-}
 
 Picture DecodePng(const fs::path& path) {
   png_image image{};
@@ -87,21 +49,8 @@ Picture DecodePng(const fs::path& path) {
   return picture;
 }
 
-std::vector<std::uint32_t> EnginePicture(long double a, long double b, long double c, int n, int width, int height) {
-  MemorySurface surface(width, height);
-  RenderAttractor({ToReal6(Ext(a)), ToReal6(Ext(b)), ToReal6(Ext(c))}, n, width, height, surface, [](int) {});
-  return surface.Pixels();
-}
-
 class GyrelRender : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("gyrel-render-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
   Outcome Run(const std::string& arguments) const {
     const std::string command = std::string("'") + GYREL_RENDER + "' " + arguments + " > '" +
@@ -113,9 +62,10 @@ class GyrelRender : public testing::Test {
     return outcome;
   }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
-  bool Empty() const { return fs::is_empty(dir_); }
+  bool Empty() const { return directory_.Entries() == 0; }
 
-  fs::path dir_;
+  const TemporaryDirectory directory_{"gyrel-render"};
+  const fs::path dir_ = directory_.Path();
 };
 
 TEST_F(GyrelRender, DefaultBmpHoldsTheEnginePicture) {
@@ -128,7 +78,7 @@ TEST_F(GyrelRender, DefaultBmpHoldsTheEnginePicture) {
   const Picture picture = DecodeBmp24(file);
   EXPECT_EQ(picture.width, 640);
   EXPECT_EQ(picture.height, 480);
-  const std::vector<std::uint32_t> expected = EnginePicture(1.5L, 1.5L, 1.5L, 50000, 640, 480);
+  const std::vector<std::uint32_t> expected = EnginePicture(Params(1.5L, 1.5L, 1.5L), 50000, 640, 480);
   EXPECT_EQ(picture.colours, expected);
   EXPECT_EQ(picture.colours[240 * 640 + 320] & 0xFFFF, 0x03E8u) << "the first visit lands in the centre";
 }
@@ -140,14 +90,14 @@ TEST_F(GyrelRender, PngAndOddSizesHoldTheSamePixels) {
   const Picture png = DecodePng(Path("odd.PNG"));
   EXPECT_EQ(png.width, 333);
   EXPECT_EQ(png.height, 201);
-  EXPECT_EQ(png.colours, EnginePicture(-1.1L, 0.2L, 2.0L, 30000, 333, 201));
+  EXPECT_EQ(png.colours, EnginePicture(Params(-1.1L, 0.2L, 2.0L), 30000, 333, 201));
 
   ASSERT_EQ(Run("-a -1.1 -b 0.2 -c 2 -n 30000 --size 333x201 -o '" + Path("odd.bmp") + "'").status, 0);
   EXPECT_EQ(DecodeBmp24(ReadBytes(Path("odd.bmp"))).colours, png.colours);
 }
 
 TEST_F(GyrelRender, EveryThreadCountDrawsTheSamePicture) {
-  const std::vector<std::uint32_t> expected = EnginePicture(-1.1L, 0.2L, 2.0L, 45678, 301, 207);
+  const std::vector<std::uint32_t> expected = EnginePicture(Params(-1.1L, 0.2L, 2.0L), 45678, 301, 207);
   for (const char* threads : {"1", "2", "5"}) {
     const std::string path = Path("threads.bmp");
     const Outcome outcome =
@@ -160,7 +110,7 @@ TEST_F(GyrelRender, EveryThreadCountDrawsTheSamePicture) {
 
 TEST_F(GyrelRender, ReadsNumbersByTheWindowsRules) {
   ASSERT_EQ(Run("-a ' 15e-1 ' -b +1.50 -c 1.5e -n 2000 --size 64x48 -o '" + Path("a.bmp") + "'").status, 0);
-  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("a.bmp"))).colours, EnginePicture(1.5L, 1.5L, 1.5L, 2000, 64, 48));
+  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("a.bmp"))).colours, EnginePicture(Params(1.5L, 1.5L, 1.5L), 2000, 64, 48));
 }
 
 TEST_F(GyrelRender, AFailingRenderWritesNothing) {
@@ -261,7 +211,7 @@ TEST_F(GyrelRender, ADanglingLinkGetsItsFile) {
   fs::create_symlink("made.bmp", Path("latest.bmp"));
   ASSERT_EQ(Run("-n 1000 --size 16x16 -o '" + Path("latest.bmp") + "'").status, 0);
   EXPECT_TRUE(fs::is_symlink(Path("latest.bmp")));
-  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("made.bmp"))).colours, EnginePicture(1.5L, 1.5L, 1.5L, 1000, 16, 16));
+  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("made.bmp"))).colours, EnginePicture(Params(1.5L, 1.5L, 1.5L), 1000, 16, 16));
 }
 
 TEST_F(GyrelRender, TheLongestNameIsSaved) {

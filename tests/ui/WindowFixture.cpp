@@ -2,11 +2,6 @@
 
 #include <cstdlib>
 
-#include "MemorySurface.h"
-#include "Extended.h"
-#include "ExtendedOfLongDouble.h"
-#include "Renderer.h"
-
 namespace {
 
 int argc = 1;
@@ -55,14 +50,4 @@ std::vector<std::uint32_t> PicturePixels() {
   for (int y = 0; y < bitmap->Height(); ++y)
     for (int x = 0; x < bitmap->Width(); ++x) pixels.push_back(bitmap->Canvas().Pixel(x, y));
   return pixels;
-}
-
-std::vector<std::uint32_t> EnginePicture(const gyrel::MapParams& params, int n, int width, int height) {
-  gyrel::MemorySurface surface(width, height, gyrel::Black);
-  gyrel::RenderAttractor(params, n, width, height, surface, [](int) {});
-  return surface.Pixels();
-}
-
-gyrel::MapParams Params(long double a, long double b, long double c) {
-  return {gyrel::ToReal6(gyrel::Ext(a)), gyrel::ToReal6(gyrel::Ext(b)), gyrel::ToReal6(gyrel::Ext(c))};
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "Orbit.h"
+#include "EnginePicture.h"
 #include "ScriptedRunner.h"
 #include "TApplication.h"
 #include "Unit1.h"
@@ -41,6 +41,6 @@ QString Localised(QString text);
 // The colours of Image1's picture, row by row from the top.
 std::vector<std::uint32_t> PicturePixels();
 
-// What the engine draws on a black memory surface of that size.
-std::vector<std::uint32_t> EnginePicture(const gyrel::MapParams& params, int n, int width, int height);
-gyrel::MapParams Params(long double a, long double b, long double c);
+// The engine's picture and the parameters, as every test program has them.
+using gyrel::EnginePicture;
+using gyrel::Params;
