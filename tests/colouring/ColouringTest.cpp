@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MemorySurface.h"
-#include "Real6.h"
+#include "EnginePicture.h"
 #include "Renderer.h"
 
 namespace gyrel {
@@ -23,17 +22,16 @@ TEST(ColourVisits, TheLegacyToneIsTheWindowsPicture) {
   };
   // The second case is dense enough for white pixels.
   for (const Case& c : {Case{1.5L, 1.5L, 1.5L, 50000, 160, 120}, Case{-1.1L, 0.2L, 2.0L, 200000, 31, 17}}) {
-    const MapParams params{ToReal6(c.a), ToReal6(c.b), ToReal6(c.c)};
-    MemorySurface surface(c.width, c.height);
-    RenderAttractor(params, c.n, c.width, c.height, surface, [](int) {});
+    const MapParams params = Params(c.a, c.b, c.c);
+    const std::vector<Colour> picture = EnginePicture(params, c.n, c.width, c.height);
     for (const Palette palette : {Palette::Grey, Palette::Magma}) {
-      EXPECT_EQ(ColourVisits(Counts(params, c.n, c.width, c.height), Tone::Legacy, palette), surface.Pixels());
+      EXPECT_EQ(ColourVisits(Counts(params, c.n, c.width, c.height), Tone::Legacy, palette), picture);
     }
   }
 }
 
 TEST(ColourVisits, OtherTonesColourTheirLevels) {
-  const VisitCounts visits = Counts({ToReal6(1.5L), ToReal6(1.5L), ToReal6(1.5L)}, 20000, 64, 48);
+  const VisitCounts visits = Counts(Params(1.5L, 1.5L, 1.5L), 20000, 64, 48);
   for (const Tone tone : {Tone::Linear, Tone::Sqrt, Tone::Log, Tone::EqHist}) {
     const std::vector<std::uint8_t> levels = ToneLevels(tone, visits.counts);
     for (const Palette palette : {Palette::Grey, Palette::Magma, Palette::Viridis}) {
