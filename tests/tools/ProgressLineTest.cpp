@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "TemporaryDirectory.h"
+
 namespace gyrel {
 namespace {
 
@@ -73,10 +75,10 @@ std::string TerminalOutput(const std::string& arguments) {
 }
 
 TEST(ProgressLine, TheProgramRedrawsOneLineOnATerminal) {
-  const std::string path = ::testing::TempDir() + "gyrel-progress-" + std::to_string(::getpid()) + ".bmp";
+  const TemporaryDirectory directory("gyrel-progress");
   // Most of a second on one thread, so that the line is redrawn on the way.
-  const std::string received = TerminalOutput("-n 12000000 --size 64x48 --threads 1 -o '" + path + "'");
-  std::remove(path.c_str());
+  const std::string received =
+      TerminalOutput("-n 12000000 --size 64x48 --threads 1 -o '" + (directory / "progress.bmp").string() + "'");
   // A terminal turns the closing newline into \r\n.
   const std::regex whole("(\rgyrel-render: [0-9]+%  [0-9.]+M? iterations/s  [0-9]+:[0-9][0-9] elapsed  "
                          "[0-9]+:[0-9][0-9] left *)+\r\n");
