@@ -22,7 +22,10 @@
 
 #include "BmpPicture.h"
 #include "ByteReaders.h"
+#include "Colouring.h"
 #include "EnginePicture.h"
+#include "PngFile.h"
+#include "Renderer.h"
 #include "TemporaryDirectory.h"
 
 namespace gyrel {
@@ -151,6 +154,10 @@ TEST_F(GyrelRender, BadCommandLinesNameTheirFault) {
                         Case{"--size 20000x20000" + out, "--size: '20000x20000' has more than"},
                         Case{"--size 6\xB2" "0x480" + out, "--size: '6\xB2" "0x480'"},
                         Case{"--size \xD9\xA6" "40x480" + out, "is not a size"},
+                        Case{"--tone bright" + out, "--tone: 'bright' is not a tone: legacy linear sqrt log eq-hist"},
+                        Case{"--tone log --palette pink" + out, "--palette: 'pink' is not a palette: grey magma viridis"},
+                        Case{"--palette magma" + out, "--palette: the legacy tone has colours of its own"},
+                        Case{"--tone legacy --palette grey" + out, "--palette: the legacy tone"},
                         Case{"-o '" + Path("bad.txt") + "'", "must end in .bmp or .png"},
                         Case{"", "--output is required"}, Case{"--frobnicate" + out, "--frobnicate"}}) {
     const Outcome outcome = Run(c.arguments);
@@ -218,6 +225,121 @@ TEST_F(GyrelRender, TheLongestNameIsSaved) {
   const std::string name = Path((std::string(251, 'n') + ".bmp").c_str());
   ASSERT_EQ(Run("-n 1000 --size 16x16 -o '" + name + "'").status, 0);
   EXPECT_EQ(ReadBytes(name).size(), 54u + 16u * 16u * 3u);
+}
+
+std::vector<std::uint32_t> ToneAndPalettePicture(const MapParams& params, int n, int width, int height, Tone tone,
+                                                  Palette palette) {
+  VisitCounts visits;
+  CountVisits(params, n, width, height, visits, [](int) {});
+  return ColourVisits(visits, tone, palette);
+}
+
+TEST_F(GyrelRender, TonesAndPalettesColourTheVisits) {
+  struct Case {
+    const char* options;
+    Tone tone;
+    Palette palette;
+  };
+  for (const Case& c : {Case{"--tone linear", Tone::Linear, Palette::Grey},
+                        Case{"--tone sqrt --palette grey", Tone::Sqrt, Palette::Grey},
+                        Case{"--palette magma --tone log", Tone::Log, Palette::Magma},
+                        Case{"--tone eq-hist --palette viridis", Tone::EqHist, Palette::Viridis}}) {
+    const Outcome outcome =
+        Run(std::string("-a -1.1 -b 0.2 -c 2 -n 30000 --size 120x90 ") + c.options + " -o '" + Path("t.png") + "'");
+    ASSERT_EQ(outcome.status, 0) << c.options << ": " << outcome.err;
+    const Picture picture = DecodePng(Path("t.png"));
+    EXPECT_EQ(picture.colours, ToneAndPalettePicture(Params(-1.1L, 0.2L, 2.0L), 30000, 120, 90, c.tone, c.palette))
+        << c.options;
+    ASSERT_EQ(Run(std::string("-a -1.1 -b 0.2 -c 2 -n 30000 --size 120x90 ") + c.options + " -o '" + Path("t.bmp") + "'")
+                  .status,
+              0);
+    EXPECT_EQ(DecodeBmp24(ReadBytes(Path("t.bmp"))).colours, picture.colours) << c.options;
+  }
+}
+
+TEST_F(GyrelRender, APngKeepsTheOptionsAndTheSameOptionsGiveTheSameBytes) {
+  const std::string options = "-a ' 15e-1 ' -b 0.2 -c 2 -n 30000 --size 200x150 --tone log --palette magma";
+  ASSERT_EQ(Run(options + " -o '" + Path("one.png") + "'").status, 0);
+  ASSERT_EQ(Run(options + " --threads 3 -o '" + Path("two.png") + "'").status, 0);
+  const std::vector<std::uint8_t> one = ReadBytes(Path("one.png"));
+  EXPECT_EQ(ReadBytes(Path("two.png")), one);
+  const std::vector<PngText> expected = {
+      {"Software", std::string("gyrel-render ") + GYREL_VERSION},
+      {"Title", "Hopalong attractor a = 15e-1, b = 0.2, c = 2"},
+      {"gyrel-render options", "-a ' 15e-1 ' -b 0.2 -c 2 --iterations 30000 --size 200x150 --tone log --palette magma"}};
+  EXPECT_EQ(ReadPngTexts(one), expected);
+  const std::string bytes(one.begin(), one.end());
+  EXPECT_EQ(bytes.find("tIME"), std::string::npos) << "no time of creation";
+
+  // A legacy picture keeps no palette: it has none.
+  ASSERT_EQ(Run("-n 1000 --size 16x16 -o '" + Path("legacy.png") + "'").status, 0);
+  EXPECT_EQ(ReadPngTexts(ReadBytes(Path("legacy.png"))).back().text,
+            "-a 1.5 -b 1.5 -c 1.5 --iterations 1000 --size 16x16 --tone legacy");
+}
+
+TEST_F(GyrelRender, FromRemakesThePictureAndOptionsBesideItOverride) {
+  ASSERT_EQ(Run("-a -1.1 -b 0.2 -c 2 -n 20000 --size 90x60 --tone eq-hist --palette viridis -o '" +
+                Path("first.png") + "'")
+                .status,
+            0);
+  const Outcome again = Run("--from '" + Path("first.png") + "' -o '" + Path("again.png") + "'");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadBytes(Path("again.png")), ReadBytes(Path("first.png")));
+
+  struct Case {
+    const char* beside;
+    const char* direct;
+  };
+  for (const Case& c :
+       {Case{"-n 5000", "-a -1.1 -b 0.2 -c 2 -n 5000 --size 90x60 --tone eq-hist --palette viridis"},
+        Case{"-b 0.25 --palette magma", "-a -1.1 -b 0.25 -c 2 -n 20000 --size 90x60 --tone eq-hist --palette magma"},
+        Case{"--tone log --size 30x20", "-a -1.1 -b 0.2 -c 2 -n 20000 --size 30x20 --tone log --palette viridis"},
+        // The palette belongs to the tone: the legacy one leaves it out.
+        Case{"--tone legacy", "-a -1.1 -b 0.2 -c 2 -n 20000 --size 90x60"}}) {
+    const Outcome remade = Run("--from '" + Path("first.png") + "' " + c.beside + " -o '" + Path("remade.png") + "'");
+    ASSERT_EQ(remade.status, 0) << c.beside << ": " << remade.err;
+    ASSERT_EQ(Run(std::string(c.direct) + " -o '" + Path("direct.png") + "'").status, 0) << c.direct;
+    EXPECT_EQ(ReadBytes(Path("remade.png")), ReadBytes(Path("direct.png"))) << c.beside;
+  }
+  // Into a BMP file, which keeps no options.
+  ASSERT_EQ(Run("--from '" + Path("first.png") + "' --tone legacy -o '" + Path("remade.bmp") + "'").status, 0);
+  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("remade.bmp"))).colours, EnginePicture(Params(-1.1L, 0.2L, 2.0L), 20000, 90, 60));
+}
+
+TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {
+  const TemporaryDirectory picturesDirectory("gyrel-render-pictures");
+  const fs::path& pictures = picturesDirectory.Path();
+  const auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(pictures / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           static_cast<std::streamsize>(bytes.size()));
+    return (pictures / name).string();
+  };
+  const std::vector<std::uint32_t> colours(4 * 3, 0x0003E8);
+  const std::vector<std::uint8_t> good = EncodePng(4, 3, colours, std::vector<PngText>{{"gyrel-render options", "-n"}});
+  struct Case {
+    std::string picture;
+    std::string fault;
+  };
+  for (const Case& c :
+       {Case{(pictures / "missing.png").string(), "cannot read '" + (pictures / "missing.png").string() +
+                                                      "': No such file or directory"},
+        Case{pictures.string(), "cannot read '" + pictures.string() + "': Is a directory"},
+        Case{write("plain.bmp", {'B', 'M', 0, 0}), "plain.bmp': not a PNG file"},
+        Case{write("bare.png", EncodePng(4, 3, colours)), "bare.png' holds no options of gyrel-render"},
+        Case{write("titled.png", EncodePng(4, 3, colours, std::vector<PngText>{{"Title", "-a 2"}})),
+             "titled.png' holds no options"},
+        Case{write("elsewhere.png",
+                   EncodePng(4, 3, colours, std::vector<PngText>{{"gyrel-render options", "-o /tmp/x.png"}})),
+             "its options cannot be read: '-o' is not an option that decides the picture"},
+        Case{write("wrong.png", EncodePng(4, 3, colours, std::vector<PngText>{{"gyrel-render options", "-a x"}})),
+             "-a: 'x' is not a number"},
+        Case{write("cut.png", std::vector<std::uint8_t>(good.begin(), good.end() - 20)), "cut.png': damaged PNG file"}}) {
+    const Outcome outcome = Run("--from '" + c.picture + "' -o '" + Path("remade.png") + "'");
+    EXPECT_EQ(outcome.status, 2) << c.picture;
+    EXPECT_NE(outcome.err.find(c.fault), std::string::npos) << c.picture << " gave " << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_TRUE(Empty()) << c.picture;
+  }
 }
 
 // Signals from outside: the program ends by the signal itself (a shell

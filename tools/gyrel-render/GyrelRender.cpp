@@ -8,11 +8,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "Colouring.h"
 #include "FileReplace.h"
 #include "FloatFailures.h"
 #include "ImageFile.h"
-#include "MemorySurface.h"
 #include "ProgressLine.h"
+#include "PictureOptions.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "SignalCleanup.h"
@@ -43,11 +44,12 @@ int main(int argc, char** argv) {
   ProgressLine progress(options.iterations, std::cerr, ::isatty(STDERR_FILENO) == 1);
   try {
     const MapParams params{Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
-    MemorySurface surface(options.width, options.height);
-    RenderAttractor(params, options.iterations, options.width, options.height, surface,
-                    [&](int percent) { progress.Report(percent); }, options.threads);
+    VisitCounts visits;
+    CountVisits(params, options.iterations, options.width, options.height, visits,
+                [&](int percent) { progress.Report(percent); }, options.threads);
     progress.End();
-    const auto file = EncodeImage(options.format, surface.Width(), surface.Height(), surface.Pixels());
+    const auto file = EncodeImage(options.format, visits.width, visits.height,
+                                  ColourVisits(visits, options.tone, options.palette), PictureTexts(options));
     WriteFileReplacing(options.output, file);
   } catch (const FileCreateError& failure) {
     std::cerr << "gyrel-render: cannot create " << failure.what() << '\n';

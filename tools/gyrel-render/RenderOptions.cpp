@@ -1,14 +1,24 @@
 #include "RenderOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <functional>
 #include <charconv>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <ostream>
+#include <span>
 
 #include "NumberText.h"
+#include "PictureOptions.h"
 
 namespace gyrel {
 namespace {
@@ -83,6 +93,81 @@ std::string CheckOutput(const std::string& path) {
   return ImageFormatOf(path) ? std::string() : "'" + path + "' must end in .bmp or .png";
 }
 
+// A name out of `names`: "'x' is not a tone: legacy, linear, ..." otherwise.
+std::function<std::string(const std::string&)> CheckName(std::span<const std::string_view> names, const char* what) {
+  return [names, what](const std::string& text) {
+    if (std::find(names.begin(), names.end(), text) != names.end()) return std::string();
+    std::string message = "'" + text + "' is not " + what + ":";
+    for (const std::string_view name : names) message.append(" ").append(name);
+    return message;
+  };
+}
+
+std::string ListOf(std::span<const std::string_view> names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    list.append(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ").append(names[i]);
+  }
+  return list;
+}
+
+// Why `path` cannot be read, in the system's words.
+std::string WhyUnreadable(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) return std::strerror(errno);
+  struct stat status {};
+  const bool directory = ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
+  ::close(descriptor);
+  return directory ? std::strerror(EISDIR) : "not a regular file";
+}
+
+// Reads --from's picture for CLI11 as if it were a configuration file: its
+// options fill in what the command line leaves out.
+class PictureOptionsReader final : public CLI::Config {
+ public:
+  PictureOptionsReader(const CLI::Option* from, const CLI::Option* tone) : from_(from), tone_(tone) {}
+
+  std::string to_config(const CLI::App*, bool, bool, std::string) const override { return {}; }
+
+  std::vector<CLI::ConfigItem> from_config(std::istream& input) const override {
+    const std::string path = from_->results().empty() ? std::string() : from_->results().front();
+    const std::string prefix = "--from: '" + path + "'";
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    if (input.bad()) throw CLI::FileError(prefix + ": " + WhyUnreadable(path));
+    std::vector<PngText> texts;
+    try {
+      texts = ReadPngTexts(file);
+    } catch (const PngReadError& failure) {
+      throw CLI::ConfigError(prefix + ": " + failure.what());
+    }
+    const auto stored = std::find_if(texts.begin(), texts.end(),
+                                     [](const PngText& text) { return text.keyword == kPictureOptionsKeyword; });
+    if (stored == texts.end()) throw CLI::ConfigError(prefix + " holds no options of gyrel-render");
+    std::vector<std::pair<std::string, std::string>> pairs;
+    try {
+      pairs = SplitPictureOptions(stored->text);
+    } catch (const std::invalid_argument& failure) {
+      throw CLI::ConfigError(prefix + ": its options cannot be read: " + failure.what());
+    }
+    // The palette belongs to the picture's tone: --tone legacy given
+    // beside it, which has colours of its own, leaves it out.
+    const bool legacyGiven = !tone_->results().empty() && tone_->results().back() == NameOf(Tone::Legacy);
+    std::vector<CLI::ConfigItem> items;
+    for (auto& [name, value] : pairs) {
+      if (name == "palette" && legacyGiven) continue;
+      CLI::ConfigItem item;
+      item.name = name;
+      item.inputs = {value};
+      items.push_back(std::move(item));
+    }
+    return items;
+  }
+
+ private:
+  const CLI::Option* from_;
+  const CLI::Option* tone_;
+};
+
 }  // namespace
 
 int UsableCores() {
@@ -109,6 +194,19 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   app.add_option("--threads", threads, "threads of the second pass (default: the usable cores; 1: all on one)")
       ->check(CheckThreads);
   app.add_option("-o,--output", options.output, "picture file, .bmp or .png")->required()->check(CheckOutput);
+  std::string tone(NameOf(options.tone)), palette(NameOf(options.palette));
+  CLI::Option* toneOption = app.add_option("--tone", tone, "visits to brightness: " + ListOf(ToneNames()) +
+                                                               " (legacy: the window's colours)")
+                                ->capture_default_str()
+                                ->check(CheckName(ToneNames(), "a tone"));
+  CLI::Option* paletteOption =
+      app.add_option("--palette", palette, "brightness to colour, for every tone but legacy: " + ListOf(PaletteNames()))
+          ->capture_default_str()
+          ->check(CheckName(PaletteNames(), "a palette"));
+  CLI::Option* fromOption =
+      app.set_config("--from", "", "take the options a PNG file of gyrel-render keeps; those given here win")
+          ->type_name("PICTURE");
+  app.config_formatter(std::make_shared<PictureOptionsReader>(fromOption, toneOption));
   app.set_version_flag("--version", std::string("gyrel-render ") + GYREL_VERSION +
                                         "\n"
                                         "Copyright (C) 2026 The Gyrel developers\n"
@@ -124,8 +222,18 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   } catch (const CLI::CallForVersion&) {
     out << app.version() << '\n';
     return {std::nullopt, 0};
+  } catch (const CLI::FileError& failure) {
+    // CLI11 has looked for --from's file and not found one it can read.
+    const std::string path = fromOption->results().empty() ? std::string() : fromOption->results().front();
+    err << "gyrel-render: --from: cannot read '" << path << "': " << WhyUnreadable(path) << '\n';
+    return {std::nullopt, 2};
   } catch (const CLI::ParseError& failure) {
     err << "gyrel-render: " << failure.what() << " (see gyrel-render --help)\n";
+    return {std::nullopt, 2};
+  }
+  if (tone == NameOf(Tone::Legacy) && paletteOption->count() > 0) {
+    err << "gyrel-render: --palette: the legacy tone has colours of its own; give --tone one of "
+        << ListOf(ToneNames().subspan(1)) << " (see gyrel-render --help)\n";
     return {std::nullopt, 2};
   }
 
@@ -139,6 +247,11 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   options.width = parsed.width;
   options.height = parsed.height;
   options.format = *ImageFormatOf(options.output);
+  options.aText = a;
+  options.bText = b;
+  options.cText = c;
+  options.tone = *ToneNamed(tone);
+  options.palette = *PaletteNamed(palette);
   return {options, 0};
 }
 

@@ -8,6 +8,8 @@
 
 #include "Extended.h"
 #include "ImageFile.h"
+#include "Palette.h"
+#include "Tone.h"
 
 namespace gyrel {
 
@@ -18,10 +20,16 @@ struct RenderOptions {
   int width = 640, height = 480;
   std::string output;
   ImageFormat format = ImageFormat::Bmp;
+  // a, b and c as typed, for the options a PNG file keeps.
+  std::string aText = "1.5", bText = "1.5", cText = "1.5";
+  Tone tone = Tone::Legacy;
+  Palette palette = Palette::Grey;  // for every tone but legacy
 };
 
 // Either options to render with, or the exit status after --help, --version
 // or a bad command line (status 2, with a one-line message on `err`).
+// --from PICTURE takes the options a PNG file of gyrel-render keeps; those
+// given beside it override them.
 struct ParsedCommandLine {
   std::optional<RenderOptions> options;
   int exitStatus = 0;

@@ -1,0 +1,97 @@
+#include "PictureOptions.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <stdexcept>
+
+namespace gyrel {
+namespace {
+
+// The options that decide the picture, by the names the text gives them.
+constexpr std::array<std::string_view, 7> kPictureOptions = {"-a",     "-b",     "-c",     "--iterations",
+                                                             "--size", "--tone", "--palette"};
+
+bool NeedsNoQuotes(unsigned char ch) {
+  return std::isalnum(ch) != 0 || std::string_view("+-.,:/=_@%").find(static_cast<char>(ch)) != std::string_view::npos;
+}
+
+std::string Quoted(const std::string& word) {
+  if (!word.empty() && std::all_of(word.begin(), word.end(), NeedsNoQuotes)) return word;
+  std::string quoted = "'";
+  for (const char ch : word) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+// Words as a POSIX shell splits them, for what Quoted writes: blanks apart,
+// single quotes around literal text, and a backslash before a character.
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == ' ' || ch == '\t' || ch == '\n') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else if (ch == '\'') {
+      const std::size_t end = text.find('\'', i + 1);
+      if (end == std::string_view::npos) throw std::invalid_argument("a quote is not closed");
+      word.append(text.substr(i + 1, end - i - 1));
+      i = end;
+      inWord = true;
+    } else if (ch == '\\') {
+      if (++i == text.size()) throw std::invalid_argument("the text ends in a backslash");
+      word += text[i];
+      inWord = true;
+    } else {
+      word += ch;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+}  // namespace
+
+std::string PictureOptionsText(const RenderOptions& options) {
+  std::string text = "-a " + Quoted(options.aText) + " -b " + Quoted(options.bText) + " -c " + Quoted(options.cText) +
+                     " --iterations " + std::to_string(options.iterations) + " --size " +
+                     std::to_string(options.width) + "x" + std::to_string(options.height) + " --tone " +
+                     std::string(NameOf(options.tone));
+  if (options.tone != Tone::Legacy) text += " --palette " + std::string(NameOf(options.palette));
+  return text;
+}
+
+std::vector<PngText> PictureTexts(const RenderOptions& options) {
+  // The window's rules allow blanks around a number; a title needs none.
+  const auto trimmed = [](const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  return {{"Software", std::string("gyrel-render ") + GYREL_VERSION},
+          {"Title", "Hopalong attractor a = " + trimmed(options.aText) + ", b = " + trimmed(options.bText) +
+                        ", c = " + trimmed(options.cText)},
+          {std::string(kPictureOptionsKeyword), PictureOptionsText(options)}};
+}
+
+std::vector<std::pair<std::string, std::string>> SplitPictureOptions(std::string_view text) {
+  const std::vector<std::string> words = Words(text);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (std::size_t i = 0; i < words.size(); i += 2) {
+    if (std::find(kPictureOptions.begin(), kPictureOptions.end(), words[i]) == kPictureOptions.end()) {
+      throw std::invalid_argument("'" + words[i] + "' is not an option that decides the picture");
+    }
+    if (i + 1 == words.size()) throw std::invalid_argument(words[i] + " has no value");
+    const std::string name = words[i].substr(words[i].find_first_not_of('-'));
+    if (std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == name; })) {
+      throw std::invalid_argument(words[i] + " is given twice");
+    }
+    pairs.emplace_back(name, words[i + 1]);
+  }
+  return pairs;
+}
+
+}  // namespace gyrel
