@@ -154,8 +154,8 @@ TEST_F(GyrelRender, BadCommandLinesNameTheirFault) {
                         Case{"--size 20000x20000" + out, "--size: '20000x20000' has more than"},
                         Case{"--size 6\xB2" "0x480" + out, "--size: '6\xB2" "0x480'"},
                         Case{"--size \xD9\xA6" "40x480" + out, "is not a size"},
-                        Case{"--tone bright" + out, "--tone: 'bright' is not a tone: legacy linear sqrt log eq-hist"},
-                        Case{"--tone log --palette pink" + out, "--palette: 'pink' is not a palette: grey magma viridis"},
+                        Case{"--tone bright" + out, "--tone: 'bright' is not a tone: legacy, linear, sqrt, log or eq-hist"},
+                        Case{"--tone log --palette pink" + out, "--palette: 'pink' is not a palette: grey, magma or viridis"},
                         Case{"--palette magma" + out, "--palette: the legacy tone has colours of its own"},
                         Case{"--tone legacy --palette grey" + out, "--palette: the legacy tone"},
                         Case{"-o '" + Path("bad.txt") + "'", "must end in .bmp or .png"},
@@ -324,6 +324,7 @@ TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {
        {Case{(pictures / "missing.png").string(), "cannot read '" + (pictures / "missing.png").string() +
                                                       "': No such file or directory"},
         Case{pictures.string(), "cannot read '" + pictures.string() + "': Is a directory"},
+        Case{"", "--from: '' is not a file name"},
         Case{write("plain.bmp", {'B', 'M', 0, 0}), "plain.bmp': not a PNG file"},
         Case{write("bare.png", EncodePng(4, 3, colours)), "bare.png' holds no options of gyrel-render"},
         Case{write("titled.png", EncodePng(4, 3, colours, std::vector<PngText>{{"Title", "-a 2"}})),
@@ -334,7 +335,7 @@ TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {
         Case{write("wrong.png", EncodePng(4, 3, colours, std::vector<PngText>{{"gyrel-render options", "-a x"}})),
              "-a: 'x' is not a number"},
         Case{write("cut.png", std::vector<std::uint8_t>(good.begin(), good.end() - 20)), "cut.png': damaged PNG file"}}) {
-    const Outcome outcome = Run("--from '" + c.picture + "' -o '" + Path("remade.png") + "'");
+    const Outcome outcome = Run("--from '" + c.picture + "' -n 100 -o '" + Path("remade.png") + "'");
     EXPECT_EQ(outcome.status, 2) << c.picture;
     EXPECT_NE(outcome.err.find(c.fault), std::string::npos) << c.picture << " gave " << outcome.err;
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;

@@ -93,22 +93,21 @@ std::string CheckOutput(const std::string& path) {
   return ImageFormatOf(path) ? std::string() : "'" + path + "' must end in .bmp or .png";
 }
 
-// A name out of `names`: "'x' is not a tone: legacy, linear, ..." otherwise.
-std::function<std::string(const std::string&)> CheckName(std::span<const std::string_view> names, const char* what) {
-  return [names, what](const std::string& text) {
-    if (std::find(names.begin(), names.end(), text) != names.end()) return std::string();
-    std::string message = "'" + text + "' is not " + what + ":";
-    for (const std::string_view name : names) message.append(" ").append(name);
-    return message;
-  };
-}
-
+// "a, b or c".
 std::string ListOf(std::span<const std::string_view> names) {
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
     list.append(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ").append(names[i]);
   }
   return list;
+}
+
+// A name out of `names`: "'x' is not a tone: legacy, linear, ..." otherwise.
+std::function<std::string(const std::string&)> CheckName(std::span<const std::string_view> names, const char* what) {
+  return [names, what](const std::string& text) {
+    if (std::find(names.begin(), names.end(), text) != names.end()) return std::string();
+    return "'" + text + "' is not " + what + ": " + ListOf(names);
+  };
 }
 
 // Why `path` cannot be read, in the system's words.
@@ -229,6 +228,11 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
     return {std::nullopt, 2};
   } catch (const CLI::ParseError& failure) {
     err << "gyrel-render: " << failure.what() << " (see gyrel-render --help)\n";
+    return {std::nullopt, 2};
+  }
+  // CLI11 reads no file for an empty name, and says nothing.
+  if (fromOption->count() > 0 && fromOption->results().front().empty()) {
+    err << "gyrel-render: --from: '' is not a file name (see gyrel-render --help)\n";
     return {std::nullopt, 2};
   }
   if (tone == NameOf(Tone::Legacy) && paletteOption->count() > 0) {
