@@ -161,6 +161,8 @@ namespace gyrel {
 
 #ifdef GYREL_PORTABLE_ARITHMETIC
 using Extended = PortableExtended;
+// A six-byte value that a loop keeps in memory and reads at every step.
+using Real6AtRest = Extended;
 inline constexpr Extended FromReal6(Real6 r) noexcept { return PortableExtended::FromReal6(r); }
 inline constexpr Extended ExtendedOf(PortableExtended e) noexcept { return e; }
 // Nothing to set up: the integer arithmetic rounds as it is written.
@@ -171,6 +173,11 @@ class ExtendedPrecision {
 #else
 using native::Abs;
 using native::Extended;
+// A six-byte value that a loop keeps in memory and reads at every step:
+// every six-byte value is exactly a double, and the x87 loads a double in
+// one step where an 80-bit value takes several. Converting to and from
+// Extended is exact for six-byte values; it is for nothing else.
+using Real6AtRest = double;
 using native::FromReal6;
 using native::RoundedToReal6;
 using native::RoundToInt;

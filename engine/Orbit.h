@@ -11,11 +11,14 @@ struct MapParams {
   Real6 a, b, c;
 };
 
-// The parameters as they enter the arithmetic: exactly, through FromReal6.
+// The parameters as they enter the arithmetic: exactly, through FromReal6,
+// and kept in the form the step reads fastest.
 struct MapOperands {
   explicit constexpr MapOperands(const MapParams& params) noexcept
-      : a(FromReal6(params.a)), b(FromReal6(params.b)), c(FromReal6(params.c)) {}
-  Extended a, b, c;
+      : a(static_cast<Real6AtRest>(FromReal6(params.a))),
+        b(static_cast<Real6AtRest>(FromReal6(params.b))),
+        c(static_cast<Real6AtRest>(FromReal6(params.c))) {}
+  Real6AtRest a, b, c;
 };
 
 struct OrbitPoint {
@@ -30,9 +33,9 @@ struct OrbitPoint {
 // values bit for bit (y - (-t) is y + t, and y - 0 * t is y, signed zeros
 // included), with one operation fewer on the orbit's chain.
 inline OrbitPoint OrbitStep(Real6Value x, Real6Value y, const MapOperands& params) {
-  const Extended t = Sqrt(Abs(x.Value() * params.b - params.c));
+  const Extended t = Sqrt(Abs(x.Value() * Extended(params.b) - Extended(params.c)));
   const Extended xn = x.Value() > 0 ? y.Value() - t : x.Value() < 0 ? y.Value() + t : y.Value();
-  return {Real6Value::Stored(xn), Real6Value::Stored(params.a - x.Value())};
+  return {Real6Value::Stored(xn), Real6Value::Stored(Extended(params.a) - x.Value())};
 }
 
 }  // namespace gyrel

@@ -78,8 +78,8 @@ struct Position {
 };
 
 Position Map(const PixelMapping& mapping, const OrbitPoint& point) {
-  const int px = RoundToInt((point.x.Value() - mapping.xmin) * mapping.sx);
-  return {px, RoundToInt((point.y.Value() - mapping.ymin) * mapping.sy)};
+  const int px = RoundToInt((point.x.Value() - Extended(mapping.xmin)) * Extended(mapping.sx));
+  return {px, RoundToInt((point.y.Value() - Extended(mapping.ymin)) * Extended(mapping.sy))};
 }
 
 Position Centre(const PixelMapping& mapping) { return {mapping.width / 2, mapping.height / 2}; }
@@ -99,7 +99,7 @@ void PlotIterations(const MapOperands& operands, const PixelMapping& mapping, Pi
                     const AfterBlock& afterBlock, std::int64_t& failedAt) {
   OrbitPoint current = point;
   int px = position.px, py = position.py;
-  const Extended xmin = mapping.xmin, ymin = mapping.ymin, sx = mapping.sx, sy = mapping.sy;
+  const Real6AtRest xmin = mapping.xmin, ymin = mapping.ymin, sx = mapping.sx, sy = mapping.sy;
   std::size_t pending[kBlock];
   int visits = 0;
   const auto countPending = [&] {
@@ -116,8 +116,8 @@ void PlotIterations(const MapOperands& operands, const PixelMapping& mapping, Pi
         pending[visits++] = index(px, py);
         current = OrbitStep(current.x, current.y, operands);
         ++j;
-        px = RoundToInt((current.x.Value() - xmin) * sx);
-        py = RoundToInt((current.y.Value() - ymin) * sy);
+        px = RoundToInt((current.x.Value() - Extended(xmin)) * Extended(sx));
+        py = RoundToInt((current.y.Value() - Extended(ymin)) * Extended(sy));
       }
       countPending();
       if (j % kBlock == 0) afterBlock(j);

@@ -12,7 +12,7 @@ namespace gyrel {
 // Where a point lands: column (x - xmin) * sx and row (y - ymin) * sy,
 // rounded to the nearest integer; the scales fixed by the first pass.
 struct PixelMapping {
-  Extended xmin, ymin, sx, sy;
+  Real6AtRest xmin, ymin, sx, sy;
   int width, height;
 };
 

@@ -20,7 +20,8 @@ Extended Divide(Extended numerator, Extended denominator) {
 }
 
 PixelMapping MappingOf(const OrbitBounds& bounds, Real6Value sx, Real6Value sy, int width, int height) {
-  return {bounds.xmin.Value(), bounds.ymin.Value(), sx.Value(), sy.Value(), width, height};
+  const auto atRest = [](Real6Value value) { return static_cast<Real6AtRest>(value.Value()); };
+  return {atRest(bounds.xmin), atRest(bounds.ymin), atRest(sx), atRest(sy), width, height};
 }
 
 // Segments of the parallel pass: long enough that starting one costs

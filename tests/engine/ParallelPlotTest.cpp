@@ -137,7 +137,8 @@ TEST_P(FailsMidway, AtTheSameVisitOnEveryThreadCount) {
   ASSERT_GT(expected.visits.size(), 1000u) << "fails too early to show anything";
   ASSERT_LT(expected.visits.size(), static_cast<std::size_t>(c.n) - 1000) << "fails too late to show anything";
 
-  const PixelMapping mapping{b.xmin.Value(), b.ymin.Value(), sx.Value(), sy.Value(), width, height};
+  const auto atRest = [](Real6Value value) { return static_cast<Real6AtRest>(value.Value()); };
+  const PixelMapping mapping{atRest(b.xmin), atRest(b.ymin), atRest(sx), atRest(sy), width, height};
   // The one-by-one pass reports the second pass's percentages only.
   const auto plot = [&](int threads) {
     return Counting([&](VisitCounts& visits, const ReportProgress& progress) {
