@@ -4,8 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -52,8 +56,7 @@ class DirectCounter {
 // per thread is one byte a pixel.
 class SpillingCounter {
  public:
-  SpillingCounter(std::vector<std::uint8_t>& local, VisitCounts& shared)
-      : local_(local.data()), shared_(shared.counts.data()) {}
+  SpillingCounter(std::uint8_t* local, VisitCounts& shared) : local_(local), shared_(shared.counts.data()) {}
   void operator()(std::size_t at) const {
     if (++local_[at] == 0) [[unlikely]] Spill(shared_[at]);
   }
@@ -152,6 +155,20 @@ namespace {
 // found, no later segment is started, the earlier ones finish, and the
 // visits up to it are counted again from the start, since segments after
 // it may already have counted some of theirs.
+// Zeroed memory from calloc: fresh pages come zeroed from the system, so
+// nothing clears them here, and each is touched first by the thread that
+// counts into it, all threads at once.
+struct FreeBytes {
+  void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
+};
+using Bytes = std::unique_ptr<std::uint8_t[], FreeBytes>;
+
+Bytes ZeroedBytes(std::size_t size) {
+  Bytes bytes(static_cast<std::uint8_t*>(std::calloc(std::max<std::size_t>(size, 1), 1)));
+  if (!bytes) throw std::bad_alloc();
+  return bytes;
+}
+
 class ParallelPlot {
  public:
   // No more threads than segments, and no more than the memory for their
@@ -172,7 +189,9 @@ class ParallelPlot {
         visits_(visits),
         progress_(progress),
         workers_(Workers(threads, checkpoints.points.size(), visits.counts.size())),
-        locals_(static_cast<std::size_t>(workers_), std::vector<std::uint8_t>(visits.counts.size())) {}
+        locals_(static_cast<std::size_t>(workers_)) {
+    for (auto& local : locals_) local = ZeroedBytes(visits.counts.size());
+  }
 
   void Run() {
     Count(n_, true);
@@ -181,7 +200,7 @@ class ParallelPlot {
       const std::exception_ptr failure = failure_;
       const std::int64_t failedAt = failedAt_;
       visits_.Reset(visits_.width, visits_.height);
-      for (auto& local : locals_) std::fill(local.begin(), local.end(), std::uint8_t{0});
+      for (auto& local : locals_) std::memset(local.get(), 0, visits_.counts.size());
       // The visits 1 to failedAt, all of whose positions were mapped without failure.
       Count(failedAt, false);
       std::rethrow_exception(failure);
@@ -238,7 +257,7 @@ class ParallelPlot {
   void Work(int worker) {
     const ExtendedPrecision precision;  // the FPU's control word is each thread's own
     const MapOperands operands(params_);
-    const SpillingCounter counter(locals_[static_cast<std::size_t>(worker)], visits_);
+    const SpillingCounter counter(locals_[static_cast<std::size_t>(worker)].get(), visits_);
     const PixelIndex index = IndexOf(visits_);
     const std::int64_t length = checkpoints_.segmentLength;
     for (;;) {
@@ -289,7 +308,7 @@ class ParallelPlot {
     const std::size_t end = size * static_cast<std::size_t>(worker + 1) / static_cast<std::size_t>(workers_);
     std::uint16_t* counts = visits_.counts.data();
     for (const auto& local : locals_) {
-      const std::uint8_t* bytes = local.data();
+      const std::uint8_t* bytes = local.get();
       for (std::size_t i = begin; i < end; ++i) {
         const unsigned sum = counts[i] + unsigned{bytes[i]};
         counts[i] = static_cast<std::uint16_t>(std::min<unsigned>(sum, VisitCounts::kMaxCount));
@@ -312,7 +331,7 @@ class ParallelPlot {
   VisitCounts& visits_;
   const ReportProgress& progress_;
   const int workers_;
-  std::vector<std::vector<std::uint8_t>> locals_;
+  std::vector<Bytes> locals_;
 
   std::int64_t limit_ = 0;
   bool mapLast_ = true;
