@@ -166,7 +166,7 @@ TEST(PortableExtended, SquareRoot) {
     if (i % 16 == 1) {
       // A square of a 32-bit number, give or take a unit: exact roots and
       // the remainders next to them.
-      const std::uint64_t root = operands.Random()() | std::uint64_t{1} << 31;
+      const std::uint64_t root = (operands.Random()() & 0xFFFFFFFF) | std::uint64_t{1} << 31;
       a = PortableExtended(static_cast<std::int64_t>(root >> 1) * static_cast<std::int64_t>(root >> 1) +
                            static_cast<std::int64_t>(operands.Random()() % 3) - 1);
     }
