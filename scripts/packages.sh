@@ -39,8 +39,11 @@ gyrel_ensure_packages() {
   fi
 }
 
+# gyrel_build ROOT [BUILD-DIR [CMAKE-OPTION...]]: configures and builds,
+# into ROOT/build unless told otherwise.
 gyrel_build() {
-  local root="$1"
-  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
-  cmake --build "$root/build" -j "$(nproc)"
+  local root="$1" build="${2:-$1/build}"
+  shift $(($# < 2 ? $# : 2))
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@"
+  cmake --build "$build" -j "$(nproc)"
 }
