@@ -13,18 +13,25 @@ GYREL_PACKAGES=(
   help2man librsvg2-bin lintian appstream desktop-file-utils
 )
 
+# What scripts/fuzz needs beyond them: clang and its libFuzzer runtime.
+GYREL_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
+# gyrel_missing_packages [PACKAGE...]: of the given ones, or else of
+# GYREL_PACKAGES, those not installed.
 gyrel_missing_packages() {
   local pkg
-  for pkg in "${GYREL_PACKAGES[@]}"; do
+  for pkg in "${@:-${GYREL_PACKAGES[@]}}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed"; then
       printf '%s\n' "$pkg"
     fi
   done
 }
 
+# gyrel_ensure_packages [PACKAGE...]: installs the given ones, or else
+# GYREL_PACKAGES, where missing.
 gyrel_ensure_packages() {
   local missing
-  mapfile -t missing < <(gyrel_missing_packages)
+  mapfile -t missing < <(gyrel_missing_packages "$@")
   if [ "${#missing[@]}" -eq 0 ]; then
     return 0
   fi

@@ -13,36 +13,10 @@
 
 #include "Extended.h"
 #include "ExtendedOfLongDouble.h"
+#include "Real6Model.h"
 
 namespace gyrel {
 namespace {
-
-Extended FromBits(std::uint64_t significand, int exponent, bool negative) {
-  return ExtendedOfFields(static_cast<std::uint16_t>(exponent | (negative ? 0x8000 : 0)), significand);
-}
-
-// nullopt for an overflow.
-std::optional<Real6> ModelToReal6(Extended e) {
-  const ExtendedFields bits = FieldsOf(e);
-  int exponent = bits.signAndExponent & 0x7FFF;
-  const bool negative = bits.signAndExponent & 0x8000;
-  if (exponent == 0x7FFF) return std::nullopt;
-  if (bits.significand == 0) return Real6{};
-  std::uint64_t top40 = bits.significand >> 24;
-  if ((bits.significand >> 23) & 1) ++top40;
-  if (top40 == std::uint64_t{1} << 40) {
-    top40 >>= 1;
-    ++exponent;
-  }
-  const int stored = exponent - 16254;
-  if (stored <= 0) return Real6{};
-  if (stored > 255) return std::nullopt;
-  const std::uint64_t word = static_cast<std::uint64_t>(stored) | (top40 & ((std::uint64_t{1} << 39) - 1)) << 8 |
-                             (negative ? std::uint64_t{1} << 47 : 0);
-  Real6 r;
-  for (int i = 0; i < 6; ++i) r.bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
-  return r;
-}
 
 // Random significands and exponents over the whole six-byte range and a
 // little beyond it, with the low bits often shaped into ties, near ties and
