@@ -41,31 +41,30 @@ class Samples {
   std::mt19937_64 random_{20261221};
 };
 
-TEST(ToReal6, AgreesWithTheBitModel) {
+// A million samples through `round`: where the model stores a six-byte
+// value, `round` gives `expectedOf` it; where the model overflows, `round`
+// throws EOverflow.
+template <class Round, class ExpectedOf>
+void AgreesWithTheModel(Round round, ExpectedOf expectedOf) {
   Samples samples;
   for (int i = 0; i < 1'000'000; ++i) {
     const Extended e = samples.Next();
     const std::optional<Real6> expected = ModelToReal6(e);
     if (expected) {
-      ASSERT_EQ(ToReal6(e), *expected) << ToLongDouble(e);
+      ASSERT_EQ(round(e), expectedOf(*expected)) << ToLongDouble(e);
     } else {
-      ASSERT_THROW(ToReal6(e), EOverflow) << ToLongDouble(e);
+      ASSERT_THROW(round(e), EOverflow) << ToLongDouble(e);
     }
   }
 }
 
+TEST(ToReal6, AgreesWithTheBitModel) {
+  AgreesWithTheModel([](Extended e) { return ToReal6(e); }, [](Real6 stored) { return stored; });
+}
+
 TEST(RoundedToReal6, LeavesWhatAStoreAndAReadLeave) {
   const ExtendedPrecision precision;
-  Samples samples;
-  for (int i = 0; i < 1'000'000; ++i) {
-    const Extended e = samples.Next();
-    const std::optional<Real6> expected = ModelToReal6(e);
-    if (expected) {
-      ASSERT_EQ(RoundedToReal6(e), FromReal6(*expected)) << ToLongDouble(e);
-    } else {
-      ASSERT_THROW(RoundedToReal6(e), EOverflow) << ToLongDouble(e);
-    }
-  }
+  AgreesWithTheModel([](Extended e) { return RoundedToReal6(e); }, [](Real6 stored) { return FromReal6(stored); });
 }
 
 TEST(Real6Value, KeepsTheStoredBytes) {
