@@ -16,6 +16,14 @@ GYREL_PACKAGES=(
 # What scripts/fuzz needs beyond them: clang and its libFuzzer runtime.
 GYREL_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
+# What scripts/test-aarch64 needs besides: the cross compiler, the emulator,
+# and the arm64 libraries the engine, formats, gyrel-render and their tests
+# link, installed beside the machine's own through multiarch.
+GYREL_AARCH64_PACKAGES=(
+  g++-aarch64-linux-gnu qemu-user
+  libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+)
+
 # gyrel_missing_packages [PACKAGE...]: of the given ones, or else of
 # GYREL_PACKAGES, those not installed.
 gyrel_missing_packages() {
@@ -44,6 +52,21 @@ gyrel_ensure_packages() {
     echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
     exit 1
   fi
+}
+
+# GYREL_AARCH64_PACKAGES, after making arm64 a foreign architecture of dpkg.
+gyrel_ensure_aarch64_packages() {
+  if [ -z "$(gyrel_missing_packages "${GYREL_AARCH64_PACKAGES[@]}")" ]; then
+    return 0
+  fi
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    if [ "$(id -u)" -eq 0 ]; then
+      dpkg --add-architecture arm64
+    else
+      echo "Gyrel's aarch64 build needs arm64 packages; first run:  sudo dpkg --add-architecture arm64" >&2
+    fi
+  fi
+  gyrel_ensure_packages "${GYREL_AARCH64_PACKAGES[@]}"
 }
 
 # gyrel_build ROOT [BUILD-DIR [CMAKE-OPTION...]]: configures and builds,
