@@ -1,10 +1,8 @@
 // The rare cases of the portable extended arithmetic: zeros, subnormals,
-// infinities and NaNs, results out of the normal range, division, and the
-// integer square root. Each follows the x87 with every exception masked.
+// infinities and NaNs, results out of the normal range, and division. Each
+// follows the x87 with every exception masked.
 
 #include "PortableExtended.h"
-
-#include <array>
 
 namespace gyrel {
 namespace portable_detail {
@@ -58,61 +56,7 @@ PortableExtended DivideUnpacked(Unpacked a, Unpacked b) noexcept {
                       Wide{quotient} << 64 | below);
 }
 
-// Seeds for the reciprocal square root of x = m / 2^64, m in [2^62, 2^64),
-// indexed by the top 8 bits of m: 1/sqrt of the middle of each interval, in
-// units of 2^-15 (about 9 correct bits). Made where the program is built.
-constexpr std::uint64_t IntegerSqrt(std::uint64_t v) {
-  std::uint64_t root = 0;
-  for (std::uint64_t bit = std::uint64_t{1} << 62; bit != 0; bit >>= 2) {
-    if (v >= root + bit) {
-      v -= root + bit;
-      root = (root >> 1) + bit;
-    } else {
-      root >>= 1;
-    }
-  }
-  return root;
-}
-constexpr int kSeedIndexShift = 56;
-constexpr int kFirstSeed = 64;  // m >= 2^62
-constexpr int kSeedScale = 47;  // a seed times 2^47 is y * 2^62
-constexpr std::array<std::uint16_t, 256 - kFirstSeed> kRecipSqrtSeeds = [] {
-  std::array<std::uint16_t, 256 - kFirstSeed> seeds{};
-  for (int i = kFirstSeed; i < 256; ++i) {
-    // 2^15 / sqrt((2i + 1) / 512) = sqrt(2^39 / (2i + 1))
-    seeds[i - kFirstSeed] = static_cast<std::uint16_t>(IntegerSqrt((std::uint64_t{1} << 39) / (2 * i + 1)));
-  }
-  return seeds;
-}();
-
 }  // namespace
-
-// Newton's iteration for y = 1/sqrt(x), y' = y (3 - x y^2) / 2, which needs
-// no division, doubles the correct bits each time: two steps from the seed
-// give about 32. Then root = x y * 2^64 and one Newton step for the root
-// itself, root + (radicand - root^2) y / 2^65, gives nearly all 64; the last
-// unit or two is settled exactly against the remainder.
-RootAndRemainder SquareRoot(Wide radicand) noexcept {
-  const std::uint64_t m = High(radicand);
-  std::uint64_t y = std::uint64_t{kRecipSqrtSeeds[(m >> kSeedIndexShift) - kFirstSeed]} << kSeedScale;  // y * 2^62
-  for (int step = 0; step < 2; ++step) {
-    const std::uint64_t ySquared = High(Wide{y} * y);              // y^2 * 2^60
-    const std::uint64_t xySquared = High(Wide{m} * ySquared);      // x y^2 * 2^60
-    const std::uint64_t factor = (std::uint64_t{3} << 60) - xySquared;  // (3 - x y^2) * 2^60
-    y = High(Wide{y} * factor) << 3;
-  }
-  std::uint64_t root = High(Wide{m} * y) << 2;
-  const SignedWide error = static_cast<SignedWide>(radicand - Wide{root} * root);
-  root += static_cast<std::uint64_t>(static_cast<std::int64_t>(((error >> 36) * static_cast<SignedWide>(y)) >> 91));
-  if (root < kIntegerBit) root = kIntegerBit;  // the root of a radicand >= 2^126 is at least 2^63
-  while (Wide{root} * root > radicand) --root;
-  Wide remainder = radicand - Wide{root} * root;
-  while (remainder > Wide{root} << 1) {  // (root + 1)^2 <= radicand
-    remainder -= (Wide{root} << 1) + 1;
-    ++root;
-  }
-  return {root, remainder};
-}
 
 PortableExtended RoundAndPackSpecial(bool negative, std::int32_t exponent, Wide significand) noexcept {
   if (exponent < 1) {

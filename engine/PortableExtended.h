@@ -11,10 +11,10 @@
 // subnormal or zero on underflow, the "real indefinite" NaN for an invalid
 // operation).
 
+#include <array>
 #include <bit>
 #include <compare>
 #include <cstdint>
-#include <utility>
 
 #include "FloatFailures.h"
 #include "Real6.h"
@@ -69,9 +69,9 @@ constexpr std::uint64_t High(Wide w) noexcept { return static_cast<std::uint64_t
 // w shifted right with every bit shifted out folded into bit 0 ("sticky"),
 // so that a later rounding still sees whether anything was lost.
 constexpr Wide ShiftRightSticky(Wide w, std::int32_t shift) noexcept {
-  if (shift <= 0) return w;
-  if (shift >= 128) return w != 0;
-  return (w >> shift) | ((w << (128 - shift)) != 0);
+  if (shift >= 128) [[unlikely]] return w != 0;
+  if (shift <= 0) [[unlikely]] return w;
+  return (w >> shift) | ((w & ((Wide{1} << shift) - 1)) != 0);
 }
 
 constexpr int LeadingZeros(Wide w) noexcept {
@@ -127,9 +127,12 @@ class PortableExtended {
   friend constexpr std::partial_ordering operator<=>(PortableExtended a, PortableExtended b) noexcept;
 
  private:
-  // The magnitude as one ordered number: exponent above significand.
-  constexpr portable_detail::Wide MagnitudeKey() const noexcept {
-    return portable_detail::Wide{BiasedExponent()} << 64 | significand_;
+  // The value as one signed number in the same order (for all but NaNs):
+  // the magnitude, exponent above significand, with the sign; both zeros
+  // are 0. Comparing these needs no branch on the signs.
+  constexpr portable_detail::SignedWide OrderKey() const noexcept {
+    const auto magnitude = static_cast<portable_detail::SignedWide>(portable_detail::Wide{BiasedExponent()} << 64 | significand_);
+    return Negative() ? -magnitude : magnitude;
   }
   constexpr bool IsZero() const noexcept { return (significand_ | BiasedExponent()) == 0; }
 
@@ -164,11 +167,12 @@ inline PortableExtended RoundAndPack(bool negative, std::int32_t exponent, porta
   }
   std::uint64_t kept = High(significand);
   const std::uint64_t rest = Low(significand);
-  if (rest > kHalf || (rest == kHalf && (kept & 1))) {
-    if (++kept == 0) {  // carried out of the top: 2^64 is 2^63 one exponent up
-      kept = extended_layout::kIntegerBit;
-      ++exponent;
-    }
+  // Up when above the half, or on it with an odd neighbour below: without
+  // a branch, since the bits below are as good as random.
+  kept += (rest > kHalf) | ((rest == kHalf) & kept);
+  if (kept == 0) [[unlikely]] {  // carried out of the top: 2^64 is 2^63 one exponent up
+    kept = extended_layout::kIntegerBit;
+    ++exponent;
   }
   return PortableExtended::FromFields(
       static_cast<std::uint16_t>(exponent | (negative ? extended_layout::kSignBit : 0)), kept);
@@ -177,27 +181,47 @@ inline PortableExtended RoundAndPack(bool negative, std::int32_t exponent, porta
 namespace portable_detail {
 
 // |a| + |b| or |a| - |b| for finite nonzero operands, normalised, with
-// a.exponent >= b.exponent. The significands are widened with 63 bits below
-// them; the one bit over them holds the carry of a sum. Whatever the
-// alignment shifts out of b is kept as a sticky bit, which suffices: a
-// difference needs more than two bits of renormalisation only when b was
-// shifted by at most one, that is exactly.
-inline PortableExtended AddAligned(Unpacked a, Unpacked b, bool subtract) noexcept {
+// a.exponent >= b.exponent, for any distance between the exponents. The
+// significands are widened with 63 bits below them; the one bit over them
+// holds the carry of a sum. Whatever the alignment shifts out of b is kept
+// as a sticky bit, which suffices: a difference needs more than two bits of
+// renormalisation only when b was shifted by at most one, that is exactly.
+inline PortableExtended AddDistant(Unpacked a, Unpacked b, bool subtract) noexcept {
   const Wide wideA = Wide{a.significand} << 63;
   const Wide wideB = ShiftRightSticky(Wide{b.significand} << 63, a.exponent - b.exponent);
-  bool negative = a.negative;
-  Wide result;
-  if (!subtract) {
-    result = wideA + wideB;
-  } else if (wideA >= wideB) {
-    result = wideA - wideB;
-    if (result == 0) return PortableExtended{};  // x - x is +0 when rounding to nearest
-  } else {
-    result = wideB - wideA;  // equal exponents, |b| > |a|
-    negative = !negative;
-  }
+  const bool bLarger = wideB > wideA;  // only with equal exponents
+  const Wide difference = bLarger ? wideB - wideA : wideA - wideB;
+  const Wide result = subtract ? difference : wideA + wideB;
+  const bool negative = a.negative != (subtract && bLarger);
+  if (result == 0) [[unlikely]] return PortableExtended{};  // x - x is +0 when rounding to nearest
   const int shift = LeadingZeros(result);
   return RoundAndPack(negative, a.exponent + 1 - shift, result << shift);
+}
+
+// The same for exponents less than 64 apart, the engine's usual case, in
+// 64-bit pieces: b moved right by the distance fits 128 bits exactly, its
+// upper half under a's significand. Sum and difference are both formed and
+// one chosen without a branch, since whether the signs differ is as good
+// as random in the engine's orbits.
+inline PortableExtended AddAligned(Unpacked a, Unpacked b, bool subtract) noexcept {
+  const std::int32_t distance = a.exponent - b.exponent;
+  if (distance >= 64) [[unlikely]] return AddDistant(a, b, subtract);
+  const std::uint64_t bHigh = b.significand >> distance;
+  const std::uint64_t bLow = (b.significand << 1) << (63 - distance);  // 0 for distance 0
+  // Sum: 65 bits over bLow; a carry moves everything down one place, the
+  // bit shifted out kept as sticky.
+  const Wide highSum = Wide{a.significand} + bHigh;
+  const std::uint64_t carry = High(highSum);
+  const Wide sum = (Wide{Low(highSum)} << 64 | bLow) >> carry | Wide{carry} << 127 | (bLow & carry);
+  // Difference: exact, then normalised.
+  const Wide wideA = Wide{a.significand} << 64, wideB = Wide{bHigh} << 64 | bLow;
+  const bool bLarger = wideB > wideA;  // only at distance 0
+  const Wide difference = bLarger ? wideB - wideA : wideA - wideB;
+  if (subtract && difference == 0) [[unlikely]] return PortableExtended{};  // x - x is +0 when rounding to nearest
+  const int shift = difference == 0 ? 0 : LeadingZeros(difference);
+  const Wide result = subtract ? difference << shift : sum;
+  const std::int32_t exponent = subtract ? a.exponent - shift : a.exponent + static_cast<std::int32_t>(carry);
+  return RoundAndPack(a.negative != (subtract && bLarger), exponent, result);
 }
 
 constexpr Unpacked UnpackNormal(PortableExtended e) noexcept {
@@ -209,8 +233,12 @@ constexpr Unpacked UnpackNormal(PortableExtended e) noexcept {
 namespace portable_detail {
 
 inline PortableExtended AddNormal(Unpacked x, Unpacked y) noexcept {
-  if (x.exponent < y.exponent) std::swap(x, y);
-  return AddAligned(x, y, x.negative != y.negative);
+  const bool swap = x.exponent < y.exponent;
+  const Unpacked larger{swap ? y.significand : x.significand, swap ? y.exponent : x.exponent,
+                        swap ? y.negative : x.negative};
+  const Unpacked smaller{swap ? x.significand : y.significand, swap ? x.exponent : y.exponent,
+                         swap ? x.negative : y.negative};
+  return AddAligned(larger, smaller, x.negative != y.negative);
 }
 
 }  // namespace portable_detail
@@ -246,7 +274,76 @@ struct RootAndRemainder {
   std::uint64_t root;
   Wide remainder;
 };
-RootAndRemainder SquareRoot(Wide radicand) noexcept;
+
+// floor(sqrt(v)), one bit at a time: for the tables below only.
+constexpr Wide IntegerSqrt(Wide v) {
+  Wide root = 0;
+  for (Wide bit = Wide{1} << 126; bit != 0; bit >>= 2) {
+    if (v >= root + bit) {
+      v -= root + bit;
+      root = (root >> 1) + bit;
+    } else {
+      root >>= 1;
+    }
+  }
+  return root;
+}
+
+// Starting values for the reciprocal square root y = 1/sqrt(x) of
+// x = m / 2^64, m in [2^62, 2^64), in 384 intervals indexed by the top 9
+// bits of m: y and its slope at the middle of each, both times 2^62, so
+// that the tangent there is within 2^-16 of y. Made where the program is
+// built.
+struct RecipSqrtSeed {
+  std::uint64_t value;  // 2^62 / sqrt(mid)
+  std::uint64_t slope;  // 2^62 / (2 mid^1.5), minus the slope
+};
+inline constexpr int kSeedIndexShift = 55;
+inline constexpr int kFirstSeed = 128;  // m >= 2^62
+inline constexpr int kSeeds = 512 - kFirstSeed;
+inline constexpr std::array<RecipSqrtSeed, kSeeds> kRecipSqrtSeeds = [] {
+  std::array<RecipSqrtSeed, kSeeds> seeds{};
+  for (int i = kFirstSeed; i < 512; ++i) {
+    const Wide twiceMid = static_cast<Wide>(2 * i + 1);  // mid = (2i + 1) / 1024
+    seeds[i - kFirstSeed].value = static_cast<std::uint64_t>(IntegerSqrt((Wide{1} << 126) / twiceMid) << 4);
+    seeds[i - kFirstSeed].slope =
+        static_cast<std::uint64_t>((Wide{1} << 96) / IntegerSqrt(twiceMid * twiceMid * twiceMid << 40));
+  }
+  return seeds;
+}();
+
+// Newton's iteration for y = 1/sqrt(x), y' = y (3 - x y^2) / 2, which needs
+// no division, doubles the correct bits: one step from the tangent gives
+// about 32. Then root = x y * 2^64 and one Newton step for the root itself,
+// root + (radicand - root^2) y / 2^65, gives nearly all 64; the last unit
+// or few are settled exactly against the remainder.
+inline RootAndRemainder SquareRoot(Wide radicand) noexcept {
+  const std::uint64_t m = High(radicand);
+  const std::uint64_t index = m >> kSeedIndexShift;
+  const RecipSqrtSeed& seed = kRecipSqrtSeeds[index - kFirstSeed];
+  const auto fromMiddle = static_cast<std::int64_t>(m - ((2 * index + 1) << (kSeedIndexShift - 1)));
+  std::uint64_t y = seed.value - static_cast<std::uint64_t>(static_cast<SignedWide>(seed.slope) * fromMiddle >> 64);
+  const std::uint64_t ySquared = High(Wide{y} * y);                  // y^2 * 2^60
+  const std::uint64_t xySquared = High(Wide{m} * ySquared);          // x y^2 * 2^60
+  const std::uint64_t factor = (std::uint64_t{3} << 60) - xySquared;  // (3 - x y^2) * 2^60
+  y = High(Wide{y} * factor) << 3;                                    // y * 2^62
+  std::uint64_t root = High(Wide{m} * y) << 2;
+  // The error is within about 2^98 either way: scaled by 2^-36 its
+  // magnitude fits 64 bits, so that one 64 x 64 product makes the step.
+  const SignedWide error = static_cast<SignedWide>(radicand - Wide{root} * root);
+  const std::uint64_t scaledError = static_cast<std::uint64_t>((error < 0 ? -error : error) >> 36);
+  const std::uint64_t step = static_cast<std::uint64_t>((Wide{scaledError} * y) >> 91);
+  root = error < 0 ? root - step : root + step;
+  if (root < extended_layout::kIntegerBit) root = extended_layout::kIntegerBit;  // the root of a radicand >= 2^126 is at least 2^63
+  while (Wide{root} * root > radicand) --root;
+  Wide remainder = radicand - Wide{root} * root;
+  while (remainder > Wide{root} << 1) {  // (root + 1)^2 <= radicand
+    remainder -= (Wide{root} << 1) + 1;
+    ++root;
+  }
+  return {root, remainder};
+}
+
 
 // The square root of a positive finite nonzero value, correctly rounded. A
 // square root is never halfway between two neighbours, so the remainder
@@ -289,13 +386,8 @@ constexpr bool operator==(PortableExtended a, PortableExtended b) noexcept {
 }
 
 constexpr std::partial_ordering operator<=>(PortableExtended a, PortableExtended b) noexcept {
-  if (a.IsNaN() || b.IsNaN()) return std::partial_ordering::unordered;
-  const portable_detail::Wide keyA = a.MagnitudeKey(), keyB = b.MagnitudeKey();
-  if (a.Negative() != b.Negative()) {
-    if ((keyA | keyB) == 0) return std::partial_ordering::equivalent;  // +0 and -0
-    return a.Negative() ? std::partial_ordering::less : std::partial_ordering::greater;
-  }
-  return a.Negative() ? keyB <=> keyA : keyA <=> keyB;
+  if (a.IsNaN() || b.IsNaN()) [[unlikely]] return std::partial_ordering::unordered;
+  return a.OrderKey() <=> b.OrderKey();
 }
 
 constexpr PortableExtended::PortableExtended(std::int64_t value) noexcept {
@@ -356,13 +448,13 @@ constexpr Real6Rounding RoundToReal6Bits(PortableExtended e) {
   constexpr int kBelow = extended_layout::kBitsBelowReal6;
   constexpr std::uint64_t kKeptMask = ~((std::uint64_t{1} << kBelow) - 1);
   std::int32_t exponent = e.BiasedExponent() - extended_layout::kReal6Rebias;
-  std::uint64_t kept = e.Significand() & kKeptMask;
-  if (e.Significand() & (std::uint64_t{1} << (kBelow - 1))) {
-    kept += std::uint64_t{1} << kBelow;
-    if (kept == 0) {  // carried out of the top
-      kept = extended_layout::kIntegerBit;
-      ++exponent;
-    }
+  // Adding one at the 41st bit and dropping the bits below rounds the kept
+  // 40 as ToReal6 does, without a branch on that bit.
+  const std::uint64_t sum = e.Significand() + (std::uint64_t{1} << (kBelow - 1));
+  std::uint64_t kept = sum & kKeptMask;
+  if (sum < e.Significand()) [[unlikely]] {  // carried out of the top
+    kept = extended_layout::kIntegerBit;
+    ++exponent;
   }
   if (kept == 0 || exponent <= 0) return {0, 0};  // below 2^-128: zero, the sign dropped
   if (exponent > real6_layout::kMaxExponent) ThrowOverflow();
@@ -398,16 +490,16 @@ constexpr PortableExtended RoundedToReal6(PortableExtended e) {
 constexpr std::int32_t RoundToInt(PortableExtended e) {
   const std::int32_t unbiased = e.BiasedExponent() - extended_layout::kExponentBias;
   if (unbiased > 31) ThrowInvalidOp();  // 2^32 and beyond, infinities and NaNs
-  if (unbiased < -1) return 0;          // below 1/2, zeros and subnormals
-  if (unbiased == -1) return e.Significand() > extended_layout::kIntegerBit ? (e.Negative() ? -1 : 1) : 0;
-  // The integer part and the fraction as the bits above and below the
-  // binary point of the significand.
-  const int fractionBits = 63 - unbiased;
-  std::uint64_t magnitude = e.Significand() >> fractionBits;
-  const std::uint64_t fraction = e.Significand() << (64 - fractionBits) >> (64 - fractionBits);
-  const std::uint64_t half = std::uint64_t{1} << (fractionBits - 1);
-  if (fraction > half || (fraction == half && (magnitude & 1))) ++magnitude;
-  const std::uint64_t limit = e.Negative() ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  if (unbiased < 0) [[unlikely]] {      // below 1: zeros, subnormals, and 1/2 (to the even 0) up to 1
+    const bool aboveHalf = unbiased == -1 && e.Significand() > extended_layout::kIntegerBit;
+    return aboveHalf ? (e.Negative() ? -1 : 1) : 0;
+  }
+  // The integer part, and the fraction moved to the top of a word.
+  std::uint64_t magnitude = e.Significand() >> (63 - unbiased);
+  const std::uint64_t fraction = e.Significand() << (unbiased + 1);
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  magnitude += (fraction > kHalf) | ((fraction == kHalf) & magnitude);  // to nearest, ties to even
+  const std::uint64_t limit = (std::uint64_t{1} << 31) - (e.Negative() ? 0 : 1);
   if (magnitude > limit) ThrowInvalidOp();
   return static_cast<std::int32_t>(e.Negative() ? 0 - magnitude : magnitude);
 }
