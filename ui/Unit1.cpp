@@ -4,6 +4,7 @@
 
 #include "CanvasSurface.h"
 #include "Extended.h"
+#include "ExtendedTexts.h"
 #include "Failures.h"
 #include "FileNames.h"
 #include "LocaleNumbers.h"
