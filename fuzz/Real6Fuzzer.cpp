@@ -41,7 +41,7 @@ bool SameBits(gyrel::Extended a, gyrel::Extended b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const gyrel::X87Precision precision;
+  const gyrel::ExtendedPrecision precision;
   if (size >= 10) {
     gyrel::ExtendedFields fields{};
     std::memcpy(&fields.significand, data, 8);
