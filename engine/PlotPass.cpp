@@ -149,12 +149,6 @@ void PlotSequential(const MapParams& params, std::int64_t n, const PixelMapping&
 
 namespace {
 
-// The parallel pass. Workers take segments in order and count them into
-// their own bytes; the calling thread reports progress as the segments
-// before it are done. The earliest failing iteration decides: when one is
-// found, no later segment is started, the earlier ones finish, and the
-// visits up to it are counted again from the start, since segments after
-// it may already have counted some of theirs.
 // Zeroed memory from calloc: fresh pages come zeroed from the system, so
 // nothing clears them here, and each is touched first by the thread that
 // counts into it, all threads at once.
@@ -169,6 +163,12 @@ Bytes ZeroedBytes(std::size_t size) {
   return bytes;
 }
 
+// The parallel pass. Workers take segments in order and count them into
+// their own bytes; the calling thread reports progress as the segments
+// before it are done. The earliest failing iteration decides: when one is
+// found, no later segment is started, the earlier ones finish, and the
+// visits up to it are counted again from the start, since segments after
+// it may already have counted some of theirs.
 class ParallelPlot {
  public:
   // No more threads than segments, and no more than the memory for their
