@@ -98,6 +98,14 @@ TEST_F(WriteFileReplacingTest, KeepsThePermissionsOfTheFileItReplaces) {
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// As with a shell's `>`: the bits the umask leaves of rw-rw-rw-.
+TEST_F(WriteFileReplacingTest, ANewFileGetsTheBitsTheUmaskLeaves) {
+  const mode_t previous = ::umask(027);
+  WriteFileReplacing(dir_ / "picture.bmp", Bytes(3, 1));
+  ::umask(previous);
+  EXPECT_EQ(StatusOf(dir_ / "picture.bmp").st_mode & 07777, 0640u);
+}
+
 TEST_F(WriteFileReplacingTest, ALinkKeepsPointingAtTheNewContent) {
   const fs::path file = dir_ / "picture.bmp";
   const fs::path link = dir_ / "latest.bmp";
