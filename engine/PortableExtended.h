@@ -200,28 +200,27 @@ inline PortableExtended AddDistant(Unpacked a, Unpacked b, bool subtract) noexce
 
 // The same for exponents less than 64 apart, the engine's usual case, in
 // 64-bit pieces: b moved right by the distance fits 128 bits exactly, its
-// upper half under a's significand. Sum and difference are both formed and
-// one chosen without a branch, since whether the signs differ is as good
-// as random in the engine's orbits.
+// upper half under a's significand.
 inline PortableExtended AddAligned(Unpacked a, Unpacked b, bool subtract) noexcept {
   const std::int32_t distance = a.exponent - b.exponent;
   if (distance >= 64) [[unlikely]] return AddDistant(a, b, subtract);
   const std::uint64_t bHigh = b.significand >> distance;
   const std::uint64_t bLow = (b.significand << 1) << (63 - distance);  // 0 for distance 0
-  // Sum: 65 bits over bLow; a carry moves everything down one place, the
-  // bit shifted out kept as sticky.
-  const Wide highSum = Wide{a.significand} + bHigh;
-  const std::uint64_t carry = High(highSum);
-  const Wide sum = (Wide{Low(highSum)} << 64 | bLow) >> carry | Wide{carry} << 127 | (bLow & carry);
-  // Difference: exact, then normalised.
+  if (!subtract) {
+    // 65 bits over bLow; a carry moves everything down one place, the bit
+    // shifted out kept as sticky.
+    const Wide highSum = Wide{a.significand} + bHigh;
+    const std::uint64_t carry = High(highSum);
+    const Wide sum = (Wide{Low(highSum)} << 64 | bLow) >> carry | Wide{carry} << 127 | (bLow & carry);
+    return RoundAndPack(a.negative, a.exponent + static_cast<std::int32_t>(carry), sum);
+  }
+  // Exact, then normalised.
   const Wide wideA = Wide{a.significand} << 64, wideB = Wide{bHigh} << 64 | bLow;
   const bool bLarger = wideB > wideA;  // only at distance 0
   const Wide difference = bLarger ? wideB - wideA : wideA - wideB;
-  if (subtract && difference == 0) [[unlikely]] return PortableExtended{};  // x - x is +0 when rounding to nearest
-  const int shift = difference == 0 ? 0 : LeadingZeros(difference);
-  const Wide result = subtract ? difference << shift : sum;
-  const std::int32_t exponent = subtract ? a.exponent - shift : a.exponent + static_cast<std::int32_t>(carry);
-  return RoundAndPack(a.negative != (subtract && bLarger), exponent, result);
+  if (difference == 0) [[unlikely]] return PortableExtended{};  // x - x is +0 when rounding to nearest
+  const int shift = LeadingZeros(difference);
+  return RoundAndPack(a.negative != bLarger, a.exponent - shift, difference << shift);
 }
 
 constexpr Unpacked UnpackNormal(PortableExtended e) noexcept {
