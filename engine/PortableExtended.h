@@ -127,13 +127,6 @@ class PortableExtended {
   friend constexpr std::partial_ordering operator<=>(PortableExtended a, PortableExtended b) noexcept;
 
  private:
-  // The value as one signed number in the same order (for all but NaNs):
-  // the magnitude, exponent above significand, with the sign; both zeros
-  // are 0. Comparing these needs no branch on the signs.
-  constexpr portable_detail::SignedWide OrderKey() const noexcept {
-    const auto magnitude = static_cast<portable_detail::SignedWide>(portable_detail::Wide{BiasedExponent()} << 64 | significand_);
-    return Negative() ? -magnitude : magnitude;
-  }
   constexpr bool IsZero() const noexcept { return (significand_ | BiasedExponent()) == 0; }
 
   std::uint64_t significand_ = 0;
@@ -386,7 +379,13 @@ constexpr bool operator==(PortableExtended a, PortableExtended b) noexcept {
 
 constexpr std::partial_ordering operator<=>(PortableExtended a, PortableExtended b) noexcept {
   if (a.IsNaN() || b.IsNaN()) [[unlikely]] return std::partial_ordering::unordered;
-  return a.OrderKey() <=> b.OrderKey();
+  const portable_detail::Wide keyA = portable_detail::Wide{a.BiasedExponent()} << 64 | a.Significand();
+  const portable_detail::Wide keyB = portable_detail::Wide{b.BiasedExponent()} << 64 | b.Significand();
+  if (a.Negative() != b.Negative()) {
+    if ((keyA | keyB) == 0) return std::partial_ordering::equivalent;  // +0 and -0
+    return a.Negative() ? std::partial_ordering::less : std::partial_ordering::greater;
+  }
+  return a.Negative() ? keyB <=> keyA : keyA <=> keyB;
 }
 
 constexpr PortableExtended::PortableExtended(std::int64_t value) noexcept {
