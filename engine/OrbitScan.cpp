@@ -16,13 +16,36 @@ constexpr Real6Value kSeedHigh{Real6{{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96}}};
 // steps inside one and the orbit stays in registers.
 constexpr std::int64_t kProgressEvery = 100;
 
-// A new maximum is not compared with the minimum: the first point of an
-// orbit only ever counts as a maximum.
-void Widen(Real6Value value, Real6AtRest& low, Real6AtRest& high) {
-  if (value.Value() > Extended(high)) {
-    high = static_cast<Real6AtRest>(value.Value());
-  } else if (value.Value() < Extended(low)) {
-    low = static_cast<Real6AtRest>(value.Value());
+// Widens the bounds by a block's values, in their order. The block is
+// first measured as a whole, and where it reaches no further than the
+// bounds (nearly always, once the orbit has settled), nothing changes;
+// only a block that reaches beyond is taken value by value. Four partial
+// extremes each, so that no comparison waits long for the one before.
+void WidenByBlock(const Real6AtRest* values, int count, Real6AtRest& low, Real6AtRest& high) {
+  Real6AtRest lows[4] = {low, low, low, low}, highs[4] = {high, high, high, high};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    for (int k = 0; k < 4; ++k) {
+      const Real6AtRest v = values[i + k];
+      lows[k] = v < lows[k] ? v : lows[k];
+      highs[k] = v > highs[k] ? v : highs[k];
+    }
+  }
+  for (; i < count; ++i) {
+    lows[0] = values[i] < lows[0] ? values[i] : lows[0];
+    highs[0] = values[i] > highs[0] ? values[i] : highs[0];
+  }
+  bool beyond = false;
+  for (int k = 0; k < 4; ++k) beyond |= (lows[k] < low) | (highs[k] > high);
+  if (!beyond) [[likely]] return;
+  // A new maximum is not compared with the minimum: the first point of an
+  // orbit only ever counts as a maximum.
+  for (i = 0; i < count; ++i) {
+    if (values[i] > high) {
+      high = values[i];
+    } else if (values[i] < low) {
+      low = values[i];
+    }
   }
 }
 
@@ -44,14 +67,21 @@ OrbitScan ScanOrbit(const MapParams& params, std::int64_t n, std::int64_t segmen
   // the bounds from where they load fastest.
   OrbitPoint point;
   Real6AtRest xmin = AtRest(kSeedLow), xmax = AtRest(kSeedHigh), ymin = xmin, ymax = xmax;
+  Real6AtRest xs[kProgressEvery], ys[kProgressEvery];
   for (std::int64_t done = 0; done < n;) {
     if (segmentLength > 0 && done % segmentLength == 0) scan.checkpoints.points.push_back({point.x.Bytes(), point.y.Bytes()});
     const std::int64_t blockEnd = std::min(n, done + kProgressEvery);
-    for (; done < blockEnd; ++done) {
+    const int count = static_cast<int>(blockEnd - done);
+    // The block's points are kept and the bounds widened after it, so that
+    // the comparisons stay off the steps' own chain of operations.
+    for (int i = 0; i < count; ++i) {
       point = OrbitStep(point.x, point.y, operands);
-      Widen(point.x, xmin, xmax);
-      Widen(point.y, ymin, ymax);
+      xs[i] = AtRest(point.x);
+      ys[i] = AtRest(point.y);
     }
+    done = blockEnd;
+    WidenByBlock(xs, count, xmin, xmax);
+    WidenByBlock(ys, count, ymin, ymax);
     if (done % kProgressEvery == 0) progress(ProgressPercent(done, n));
   }
   scan.bounds = {FromRest(xmin), FromRest(xmax), FromRest(ymin), FromRest(ymax)};
