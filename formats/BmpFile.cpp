@@ -29,6 +29,8 @@ std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const std
   const std::size_t fileSize = kFileHeaderSize + kInfoHeaderSize + imageSize;
   if (fileSize > 0xFFFFFFFFu) throw std::length_error("EncodeBmp24: picture too large for a BMP file");
 
+  // The whole file is sized at once and written through a pointer: a
+  // push_back per byte costs more than the bytes.
   std::vector<std::uint8_t> out;
   out.reserve(fileSize);
   out.push_back('B');
@@ -49,15 +51,18 @@ std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const std
   PutLE(out, 0, 4);  // colours used: no table
   PutLE(out, 0, 4);  // important colours: all
 
+  out.resize(fileSize);
+  std::uint8_t* at = out.data() + kFileHeaderSize + kInfoHeaderSize;
   for (std::size_t row = h; row-- > 0;) {
     const std::uint32_t* colour = colours.data() + row * w;
-    for (std::size_t x = 0; x < w; ++x) {
+    std::uint8_t* pixel = at;
+    for (std::size_t x = 0; x < w; ++x, pixel += kBytesPerPixel) {
       const std::uint32_t c = colour[x];  // 0x00BBGGRR; the file holds blue, green, red
-      out.push_back(static_cast<std::uint8_t>(c >> 16));
-      out.push_back(static_cast<std::uint8_t>(c >> 8));
-      out.push_back(static_cast<std::uint8_t>(c));
+      pixel[0] = static_cast<std::uint8_t>(c >> 16);
+      pixel[1] = static_cast<std::uint8_t>(c >> 8);
+      pixel[2] = static_cast<std::uint8_t>(c);
     }
-    out.resize(out.size() + rowSize - w * kBytesPerPixel, 0);
+    at += rowSize;  // the padding stays zero from the resize
   }
   return out;
 }
