@@ -149,19 +149,8 @@ void PlotSequential(const MapParams& params, std::int64_t n, const PixelMapping&
 
 namespace {
 
-// Zeroed memory from calloc: fresh pages come zeroed from the system, so
-// nothing clears them here, and each is touched first by the thread that
-// counts into it, all threads at once.
-struct FreeBytes {
-  void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
-};
-using Bytes = std::unique_ptr<std::uint8_t[], FreeBytes>;
-
-Bytes ZeroedBytes(std::size_t size) {
-  Bytes bytes(static_cast<std::uint8_t*>(std::calloc(std::max<std::size_t>(size, 1), 1)));
-  if (!bytes) throw std::bad_alloc();
-  return bytes;
-}
+// The smallest page size of the machines the program runs on.
+constexpr std::size_t kPageBytes = 4096;
 
 // The parallel pass. Workers take segments in order and count them into
 // their own bytes; the calling thread reports progress as the segments
@@ -171,27 +160,17 @@ Bytes ZeroedBytes(std::size_t size) {
 // it may already have counted some of theirs.
 class ParallelPlot {
  public:
-  // No more threads than segments, and no more than the memory for their
-  // own counts allows: a byte a pixel each, kLocalCountsBudget in all (but
-  // two threads at least). 16 threads fit at 3840 x 2160.
-  static constexpr std::size_t kLocalCountsBudget = std::size_t{128} << 20;
-  static int Workers(int threads, std::size_t segments, std::size_t pixels) {
-    const std::size_t byMemory = std::max<std::size_t>(2, kLocalCountsBudget / std::max<std::size_t>(pixels, 1));
-    return static_cast<int>(std::min({static_cast<std::size_t>(std::max(threads, 1)), segments, byMemory}));
-  }
-
   ParallelPlot(const MapParams& params, std::int64_t n, const PixelMapping& mapping,
-               const OrbitCheckpoints& checkpoints, int threads, VisitCounts& visits, const ReportProgress& progress)
+               const OrbitCheckpoints& checkpoints, PlotWorkspace& workspace, VisitCounts& visits,
+               const ReportProgress& progress)
       : params_(params),
         n_(n),
         mapping_(mapping),
         checkpoints_(checkpoints),
         visits_(visits),
         progress_(progress),
-        workers_(Workers(threads, checkpoints.points.size(), visits.counts.size())),
-        locals_(static_cast<std::size_t>(workers_)) {
-    for (auto& local : locals_) local = ZeroedBytes(visits.counts.size());
-  }
+        workspace_(workspace),
+        workers_(workspace.Workers()) {}
 
   void Run() {
     Count(n_, true);
@@ -200,7 +179,7 @@ class ParallelPlot {
       const std::exception_ptr failure = failure_;
       const std::int64_t failedAt = failedAt_;
       visits_.Reset(visits_.width, visits_.height);
-      for (auto& local : locals_) std::memset(local.get(), 0, visits_.counts.size());
+      for (int w = 0; w < workers_; ++w) std::memset(workspace_.Counts(w), 0, visits_.counts.size());
       // The visits 1 to failedAt, all of whose positions were mapped without failure.
       Count(failedAt, false);
       std::rethrow_exception(failure);
@@ -257,7 +236,7 @@ class ParallelPlot {
   void Work(int worker) {
     const ExtendedPrecision precision;  // the FPU's control word is each thread's own
     const MapOperands operands(params_);
-    const SpillingCounter counter(locals_[static_cast<std::size_t>(worker)].get(), visits_);
+    const SpillingCounter counter(workspace_.Counts(worker), visits_);
     const PixelIndex index = IndexOf(visits_);
     const std::int64_t length = checkpoints_.segmentLength;
     for (;;) {
@@ -307,8 +286,8 @@ class ParallelPlot {
     const std::size_t begin = size * static_cast<std::size_t>(worker) / static_cast<std::size_t>(workers_);
     const std::size_t end = size * static_cast<std::size_t>(worker + 1) / static_cast<std::size_t>(workers_);
     std::uint16_t* counts = visits_.counts.data();
-    for (const auto& local : locals_) {
-      const std::uint8_t* bytes = local.get();
+    for (int w = 0; w < workers_; ++w) {
+      const std::uint8_t* bytes = workspace_.Counts(w);
       for (std::size_t i = begin; i < end; ++i) {
         const unsigned sum = counts[i] + unsigned{bytes[i]};
         counts[i] = static_cast<std::uint16_t>(std::min<unsigned>(sum, VisitCounts::kMaxCount));
@@ -330,8 +309,8 @@ class ParallelPlot {
   const OrbitCheckpoints& checkpoints_;
   VisitCounts& visits_;
   const ReportProgress& progress_;
+  PlotWorkspace& workspace_;
   const int workers_;
-  std::vector<Bytes> locals_;
 
   std::int64_t limit_ = 0;
   bool mapLast_ = true;
@@ -351,11 +330,46 @@ class ParallelPlot {
 
 }  // namespace
 
+// No more threads than segments, and no more than the memory for their
+// own counts allows: a byte a pixel each, kLocalCountsBudget in all (but
+// two threads at least). 16 threads fit at 3840 x 2160.
+constexpr std::size_t kLocalCountsBudget = std::size_t{128} << 20;
+
+PlotWorkspace::PlotWorkspace(int threads, std::int64_t segments, std::size_t pixels) : pixels_(pixels) {
+  const std::size_t byMemory = std::max<std::size_t>(2, kLocalCountsBudget / std::max<std::size_t>(pixels, 1));
+  const std::size_t workers = std::min(
+      {static_cast<std::size_t>(std::max(threads, 1)), static_cast<std::size_t>(std::max<std::int64_t>(segments, 0)), byMemory});
+  // Zeroed memory from calloc: fresh pages come zeroed from the system, so
+  // nothing clears them here.
+  for (std::size_t w = 0; w < workers; ++w) {
+    counts_.emplace_back(static_cast<std::uint8_t*>(std::calloc(std::max<std::size_t>(pixels, 1), 1)));
+    if (!counts_.back()) throw std::bad_alloc();
+  }
+}
+
+void PlotWorkspace::Free::operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
+
+void PlotWorkspace::TouchUntil(const std::atomic<bool>& stop) {
+  for (std::size_t page = 0; page < pixels_; page += kPageBytes) {
+    for (auto& counts : counts_) {
+      if (stop.load(std::memory_order_relaxed)) return;
+      counts[page] = 0;
+    }
+  }
+}
+
+void PlotParallel(const MapParams& params, std::int64_t n, const PixelMapping& mapping,
+                  const OrbitCheckpoints& checkpoints, PlotWorkspace& workspace, VisitCounts& visits,
+                  const ReportProgress& progress) {
+  if (n <= 0) return;
+  ParallelPlot(params, n, mapping, checkpoints, workspace, visits, progress).Run();
+}
+
 void PlotParallel(const MapParams& params, std::int64_t n, const PixelMapping& mapping,
                   const OrbitCheckpoints& checkpoints, int threads, VisitCounts& visits,
                   const ReportProgress& progress) {
-  if (n <= 0) return;
-  ParallelPlot(params, n, mapping, checkpoints, threads, visits, progress).Run();
+  PlotWorkspace workspace(threads, static_cast<std::int64_t>(checkpoints.points.size()), visits.counts.size());
+  PlotParallel(params, n, mapping, checkpoints, workspace, visits, progress);
 }
 
 }  // namespace gyrel

@@ -2,7 +2,10 @@
 // The second pass: the orbit again, each point mapped onto the picture and
 // counted where it lands.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "OrbitScan.h"
 #include "VisitCounts.h"
@@ -27,9 +30,37 @@ struct PixelMapping {
 void PlotSequential(const MapParams& params, std::int64_t n, const PixelMapping& mapping, VisitCounts& visits,
                     const ReportProgress& progress);
 
+// The counts each worker of a parallel pass keeps for itself, a byte a
+// pixel: no more workers than segments, and no more than a memory budget
+// allows. The memory comes zeroed and untouched, so that each worker faults
+// in its own pages, all at once; or a spare core touches them in ahead of
+// the pass, while the first pass runs.
+class PlotWorkspace {
+ public:
+  PlotWorkspace(int threads, std::int64_t segments, std::size_t pixels);
+
+  int Workers() const { return static_cast<int>(counts_.size()); }
+  std::size_t Pixels() const { return pixels_; }
+  std::uint8_t* Counts(int worker) { return counts_[static_cast<std::size_t>(worker)].get(); }
+  // Writes a zero into each page of the counts, until `stop` is set.
+  void TouchUntil(const std::atomic<bool>& stop);
+
+ private:
+  struct Free {
+    void operator()(std::uint8_t* bytes) const noexcept;
+  };
+  std::size_t pixels_;
+  std::vector<std::unique_ptr<std::uint8_t[], Free>> counts_;
+};
+
 // The same counts, failures and progress reports, with the iterations cut
-// into the segments of `checkpoints` and counted on `threads` threads;
-// progress is still reported on the calling thread, in order.
+// into the segments of `checkpoints` and counted by the workers of
+// `workspace` (made for those segments and the size of `visits`); progress
+// is still reported on the calling thread, in order.
+void PlotParallel(const MapParams& params, std::int64_t n, const PixelMapping& mapping,
+                  const OrbitCheckpoints& checkpoints, PlotWorkspace& workspace, VisitCounts& visits,
+                  const ReportProgress& progress);
+// The same on `threads` threads, with a workspace of its own.
 void PlotParallel(const MapParams& params, std::int64_t n, const PixelMapping& mapping,
                   const OrbitCheckpoints& checkpoints, int threads, VisitCounts& visits,
                   const ReportProgress& progress);

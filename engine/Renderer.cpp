@@ -1,6 +1,9 @@
 #include "Renderer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include "PlotPass.h"
 
@@ -49,6 +52,48 @@ void PaintCounted(VisitCounts& visits, PixelSurface& surface, const Count& count
   PaintVisits(visits, surface);
 }
 
+// The scales of the bounds a scan found, and the mapping of the second pass.
+PixelMapping Mapping(const OrbitBounds& bounds, int width, int height) {
+  const ExtendedPrecision precision;
+  const Real6Value sx = Real6Value::Stored(Divide(width, bounds.xmax.Value() - bounds.xmin.Value()));
+  const Real6Value sy = Real6Value::Stored(Divide(height, bounds.ymax.Value() - bounds.ymin.Value()));
+  return MappingOf(bounds, sx, sy, width, height);
+}
+
+// The scan, with the counts' memory made ready on a spare core while it
+// runs: the counts are reset and the workers' own counts touched in until
+// the scan ends, so that the page faults of a large picture take nothing
+// from the second pass.
+OrbitScan ScanPreparingCounts(const MapParams& params, std::int64_t n, std::int64_t segmentLength, int width,
+                              int height, VisitCounts& visits, PlotWorkspace& workspace,
+                              const ReportProgress& progress) {
+  std::atomic<bool> scanned = false;
+  std::exception_ptr failure;
+  std::thread preparing([&] {
+    try {
+      visits.Reset(width, height);
+      workspace.TouchUntil(scanned);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  struct Joiner {
+    std::atomic<bool>& scanned;
+    std::thread& preparing;
+    ~Joiner() {
+      scanned = true;
+      preparing.join();
+    }
+  };
+  OrbitScan scan;
+  {
+    const Joiner joiner{scanned, preparing};
+    scan = ScanOrbit(params, n, segmentLength, progress);
+  }
+  if (failure) std::rethrow_exception(failure);
+  return scan;
+}
+
 }  // namespace
 
 OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProgress& progress) {
@@ -57,19 +102,19 @@ OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProg
 
 void CountVisits(const MapParams& params, std::int64_t n, int width, int height, VisitCounts& visits,
                  const ReportProgress& progress, int threads) {
-  visits.Reset(width, height);
   const bool parallel = threads > 1;
-  const OrbitScan scan = ScanOrbit(params, n, parallel ? SegmentLength(n) : 0, progress);
-  const ExtendedPrecision precision;
-  const OrbitBounds& bounds = scan.bounds;
-  const Real6Value sx = Real6Value::Stored(Divide(width, bounds.xmax.Value() - bounds.xmin.Value()));
-  const Real6Value sy = Real6Value::Stored(Divide(height, bounds.ymax.Value() - bounds.ymin.Value()));
-  const PixelMapping mapping = MappingOf(bounds, sx, sy, width, height);
-  if (parallel) {
-    PlotParallel(params, n, mapping, scan.checkpoints, threads, visits, progress);
-  } else {
-    PlotSequential(params, n, mapping, visits, progress);
+  if (!parallel) {
+    visits.Reset(width, height);
+    const OrbitScan scan = ScanOrbit(params, n, 0, progress);
+    PlotSequential(params, n, Mapping(scan.bounds, width, height), visits, progress);
+    return;
   }
+  const std::int64_t segmentLength = SegmentLength(n);
+  const std::int64_t segments = n > 0 ? (n - 1) / segmentLength + 1 : 0;
+  PlotWorkspace workspace(threads, segments,
+                          static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)));
+  const OrbitScan scan = ScanPreparingCounts(params, n, segmentLength, width, height, visits, workspace, progress);
+  PlotParallel(params, n, Mapping(scan.bounds, width, height), scan.checkpoints, workspace, visits, progress);
 }
 
 void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy,
