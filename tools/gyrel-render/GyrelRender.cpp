@@ -1,6 +1,7 @@
 // gyrel-render: renders the attractor into a BMP or PNG file, pixel for
 // pixel the picture the window draws for the same input.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <exception>
@@ -34,6 +35,12 @@ gyrel::Real6 Parameter(const char* option, gyrel::Extended value) {
 
 int main(int argc, char** argv) {
   using namespace gyrel;
+  // A render's large buffers come one after another: the workers' counts,
+  // then the colours, then the file. Kept in the heap instead of mapped and
+  // unmapped one by one, each reuses the pages the one before faulted in,
+  // and nothing is given back before the end.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
   // Ctrl-C or a kill ends a render at once; during the save it first
   // removes the half-written file.
   InstallSignalCleanup();
