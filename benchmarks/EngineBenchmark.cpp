@@ -94,6 +94,16 @@ void WholeRender(benchmark::State& state) {
 // 0: every usable core.
 BENCHMARK(WholeRender)->Arg(0)->Arg(1)->Iterations(kLongRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The first pass alone, which no number of cores shortens: the floor of a
+// whole render.
+void FirstPass(benchmark::State& state) {
+  for (auto _ : state) {
+    const OrbitBounds bounds = ScanBounds(kDefaults, kLongRender, [](int) {});
+    benchmark::DoNotOptimize(bounds);
+  }
+}
+BENCHMARK(FirstPass)->Iterations(kLongRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BareBothPasses(benchmark::State& state) {
   for (auto _ : state) {
     const bench::BarePoint point = bench::BareSteps({}, 1.5L, 1.5L, 1.5L, 2 * kLongRender);
@@ -167,6 +177,11 @@ int main(int argc, char** argv) {
   const double bareBoth = reporter.Time("BareBothPasses/iterations:3/real_time");
   const double allCores = reporter.Time("WholeRender/0/iterations:3/real_time");
   const double oneThread = reporter.Time("WholeRender/1/iterations:3/real_time");
+  const double firstPass = reporter.Time("FirstPass/iterations:3/real_time");
+  if (bareBoth > 0 && firstPass > 0) {
+    std::printf("first pass of n steps / bare loop of n steps: %.2f (of 2n steps: %.2f)\n", firstPass / (bareBoth / 2),
+                firstPass / bareBoth);
+  }
   if (bareBoth > 0 && allCores > 0) {
     std::printf("render n = 2e7 at 1920x1080 on %d cores / bare loop of 2n steps: %.2f (goal: 0.85 or less)\n",
                 UsableCores(), allCores / bareBoth);

@@ -21,8 +21,9 @@ namespace gyrel {
 OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProgress& progress);
 
 // Counts the visits of n iterations at width x height into `visits`,
-// which it resizes and zeroes first; after a failure `visits` holds the
-// visits made before it.
+// which it resizes and zeroes first (on several threads, on a spare core
+// while the first pass runs: `progress` must not read `visits`); after a
+// failure `visits` holds the visits made before it.
 void CountVisits(const MapParams& params, std::int64_t n, int width, int height, VisitCounts& visits,
                  const ReportProgress& progress, int threads = 1);
 
