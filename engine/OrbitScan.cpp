@@ -16,31 +16,23 @@ constexpr Real6Value kSeedHigh{Real6{{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96}}};
 // steps inside one and the orbit stays in registers.
 constexpr std::int64_t kProgressEvery = 100;
 
-// Widens the bounds by a block's values, in their order. The block is
-// first measured as a whole, and where it reaches no further than the
-// bounds (nearly always, once the orbit has settled), nothing changes;
-// only a block that reaches beyond is taken value by value. Four partial
-// extremes each, so that no comparison waits long for the one before.
-void WidenByBlock(const Real6AtRest* values, int count, Real6AtRest& low, Real6AtRest& high) {
-  Real6AtRest lows[4] = {low, low, low, low}, highs[4] = {high, high, high, high};
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    for (int k = 0; k < 4; ++k) {
-      const Real6AtRest v = values[i + k];
-      lows[k] = v < lows[k] ? v : lows[k];
-      highs[k] = v > highs[k] ? v : highs[k];
-    }
+// How far some values reach: the least and the greatest of them, or of
+// the bounds they started from.
+struct Reach {
+  Real6AtRest low, high;
+  void Take(Real6AtRest value) {
+    low = value < low ? value : low;
+    high = value > high ? value : high;
   }
-  for (; i < count; ++i) {
-    lows[0] = values[i] < lows[0] ? values[i] : lows[0];
-    highs[0] = values[i] > highs[0] ? values[i] : highs[0];
-  }
-  bool beyond = false;
-  for (int k = 0; k < 4; ++k) beyond |= (lows[k] < low) | (highs[k] > high);
-  if (!beyond) [[likely]] return;
-  // A new maximum is not compared with the minimum: the first point of an
-  // orbit only ever counts as a maximum.
-  for (i = 0; i < count; ++i) {
+};
+
+// Widens the bounds by a block's values, in their order, if the block
+// reaches beyond them (rarely, once the orbit has settled). A new maximum
+// is not compared with the minimum: the first point of an orbit only ever
+// counts as a maximum.
+void WidenBy(const Real6AtRest* values, int count, const Reach& reach, Real6AtRest& low, Real6AtRest& high) {
+  if (!(reach.low < low || reach.high > high)) [[likely]] return;
+  for (int i = 0; i < count; ++i) {
     if (values[i] > high) {
       high = values[i];
     } else if (values[i] < low) {
@@ -67,23 +59,51 @@ OrbitScan ScanOrbit(const MapParams& params, std::int64_t n, std::int64_t segmen
   // the bounds from where they load fastest.
   OrbitPoint point;
   Real6AtRest xmin = AtRest(kSeedLow), xmax = AtRest(kSeedHigh), ymin = xmin, ymax = xmax;
-  Real6AtRest xs[kProgressEvery], ys[kProgressEvery];
+  // Each block's points are kept, and measured while the next block's are
+  // computed: the comparisons then fill gaps in the steps' own chain of
+  // operations instead of lengthening it. The bounds are widened block by
+  // block, in order.
+  Real6AtRest xs[2][kProgressEvery], ys[2][kProgressEvery];
+  int current = 0, previousCount = 0;
   for (std::int64_t done = 0; done < n;) {
     if (segmentLength > 0 && done % segmentLength == 0) scan.checkpoints.points.push_back({point.x.Bytes(), point.y.Bytes()});
     const std::int64_t blockEnd = std::min(n, done + kProgressEvery);
     const int count = static_cast<int>(blockEnd - done);
-    // The block's points are kept and the bounds widened after it, so that
-    // the comparisons stay off the steps' own chain of operations.
+    Real6AtRest* const x = xs[current];
+    Real6AtRest* const y = ys[current];
+    const Real6AtRest* const previousX = xs[1 - current];
+    const Real6AtRest* const previousY = ys[1 - current];
+    Reach xReach{xmin, xmax}, yReach{ymin, ymax};
     for (int i = 0; i < count; ++i) {
       point = OrbitStep(point.x, point.y, operands);
-      xs[i] = AtRest(point.x);
-      ys[i] = AtRest(point.y);
+      x[i] = AtRest(point.x);
+      y[i] = AtRest(point.y);
+      if (i < previousCount) {
+        xReach.Take(previousX[i]);
+        yReach.Take(previousY[i]);
+      }
     }
+    for (int i = count; i < previousCount; ++i) {
+      xReach.Take(previousX[i]);
+      yReach.Take(previousY[i]);
+    }
+    WidenBy(previousX, previousCount, xReach, xmin, xmax);
+    WidenBy(previousY, previousCount, yReach, ymin, ymax);
+    current = 1 - current;
+    previousCount = count;
     done = blockEnd;
-    WidenByBlock(xs, count, xmin, xmax);
-    WidenByBlock(ys, count, ymin, ymax);
     if (done % kProgressEvery == 0) progress(ProgressPercent(done, n));
   }
+  // The last block.
+  const Real6AtRest* const lastX = xs[1 - current];
+  const Real6AtRest* const lastY = ys[1 - current];
+  Reach xReach{xmin, xmax}, yReach{ymin, ymax};
+  for (int i = 0; i < previousCount; ++i) {
+    xReach.Take(lastX[i]);
+    yReach.Take(lastY[i]);
+  }
+  WidenBy(lastX, previousCount, xReach, xmin, xmax);
+  WidenBy(lastY, previousCount, yReach, ymin, ymax);
   scan.bounds = {FromRest(xmin), FromRest(xmax), FromRest(ymin), FromRest(ymax)};
   return scan;
 }
