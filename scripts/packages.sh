@@ -18,10 +18,13 @@ GYREL_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 # What scripts/test-aarch64 needs besides: the cross compiler, the emulator,
 # and the arm64 libraries the engine, formats, gyrel-render and their tests
-# link, installed beside the machine's own through multiarch.
+# link, installed beside the machine's own through multiarch, with the C++
+# runtime the emulated programs load (the cross compiler's own copy is not
+# where qemu-aarch64 looks).
 GYREL_AARCH64_PACKAGES=(
   g++-aarch64-linux-gnu qemu-user
   libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+  libstdc++6:arm64 libgcc-s1:arm64
 )
 
 # gyrel_missing_packages [PACKAGE...]: of the given ones, or else of
