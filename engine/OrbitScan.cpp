@@ -12,9 +12,6 @@ namespace {
 constexpr Real6Value kSeedLow{Real6{{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16}}};
 constexpr Real6Value kSeedHigh{Real6{{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96}}};
 
-// Progress is reported between blocks, so that no call interrupts the
-// steps inside one and the orbit stays in registers.
-constexpr std::int64_t kProgressEvery = 100;
 
 // How far some values reach: the least and the greatest of them, or of
 // the bounds they started from.

@@ -18,6 +18,7 @@ struct OrbitBounds {
 // Called with a percentage: 0 to 50 during the first pass, 50 to 100 during
 // the second, once every 100 iterations, always on the calling thread.
 using ReportProgress = std::function<void(int percent)>;
+inline constexpr std::int64_t kProgressEvery = 100;
 
 // The orbit point after every `segmentLength` steps, from the start (0, 0):
 // point k of `points` is the point after k * segmentLength steps, for every

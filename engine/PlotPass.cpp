@@ -17,7 +17,6 @@
 namespace gyrel {
 namespace {
 
-constexpr std::int64_t kProgressEvery = 100;
 // Iterations between two countings of the visits: the progress interval,
 // so that the one-by-one pass reports between blocks.
 constexpr std::int64_t kBlock = kProgressEvery;

@@ -36,7 +36,7 @@ constexpr std::int64_t kMinSegment = 10000;
 constexpr std::int64_t kMaxSegments = std::int64_t{1} << 18;
 
 std::int64_t SegmentLength(std::int64_t n) {
-  const std::int64_t even = (n / kMaxSegments + 1 + 99) / 100 * 100;
+  const std::int64_t even = (n / kMaxSegments + kProgressEvery) / kProgressEvery * kProgressEvery;
   return std::max(kMinSegment, even);
 }
 
