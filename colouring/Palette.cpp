@@ -1,8 +1,8 @@
 #include "Palette.h"
 
-#include <algorithm>
 #include <array>
 
+#include "ChoiceNames.h"
 #include "PaletteTables.h"
 
 namespace gyrel {
@@ -18,29 +18,15 @@ constexpr std::uint32_t Pack(std::uint8_t red, std::uint8_t green, std::uint8_t 
 
 std::span<const std::string_view> PaletteNames() { return kNames; }
 
-std::string_view NameOf(Palette palette) { return kNames.at(static_cast<std::size_t>(palette)); }
+std::string_view NameOf(Palette palette) { return NameIn(kNames, palette); }
 
-std::optional<Palette> PaletteNamed(std::string_view name) {
-  const auto found = std::find(kNames.begin(), kNames.end(), name);
-  if (found == kNames.end()) return std::nullopt;
-  return static_cast<Palette>(found - kNames.begin());
-}
+std::optional<Palette> PaletteNamed(std::string_view name) { return ChoiceNamed<Palette>(kNames, name); }
 
 std::uint32_t PaletteColour(Palette palette, std::uint8_t level) {
   if (level == 0) return 0;
-  switch (palette) {
-    case Palette::Magma: {
-      const Rgb& rgb = kMagmaTable[level];
-      return Pack(rgb.red, rgb.green, rgb.blue);
-    }
-    case Palette::Viridis: {
-      const Rgb& rgb = kViridisTable[level];
-      return Pack(rgb.red, rgb.green, rgb.blue);
-    }
-    case Palette::Grey:
-      break;
-  }
-  return Pack(level, level, level);
+  if (palette == Palette::Grey) return Pack(level, level, level);
+  const Rgb& rgb = (palette == Palette::Magma ? kMagmaTable : kViridisTable)[level];
+  return Pack(rgb.red, rgb.green, rgb.blue);
 }
 
 }  // namespace gyrel

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "ChoiceNames.h"
+
 namespace gyrel {
 namespace {
 
@@ -47,13 +49,9 @@ std::vector<std::uint8_t> LevelOfEachCount(Tone tone, std::span<const std::uint1
 
 std::span<const std::string_view> ToneNames() { return kNames; }
 
-std::string_view NameOf(Tone tone) { return kNames.at(static_cast<std::size_t>(tone)); }
+std::string_view NameOf(Tone tone) { return NameIn(kNames, tone); }
 
-std::optional<Tone> ToneNamed(std::string_view name) {
-  const auto found = std::find(kNames.begin(), kNames.end(), name);
-  if (found == kNames.end()) return std::nullopt;
-  return static_cast<Tone>(found - kNames.begin());
-}
+std::optional<Tone> ToneNamed(std::string_view name) { return ChoiceNamed<Tone>(kNames, name); }
 
 std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint16_t> counts) {
   if (tone == Tone::Legacy) throw std::invalid_argument("ToneLevels: the legacy tone has colours, not levels");
