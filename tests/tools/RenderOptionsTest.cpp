@@ -1,11 +1,13 @@
-// gyrel-render's command line as it is parsed: counts beyond 32 bits and
-// the thread count.
+// gyrel-render's command line as it is parsed: counts beyond 32 bits, the
+// thread count, and the help's names for the values.
 
 #include "RenderOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace gyrel {
@@ -52,6 +54,42 @@ TEST(RenderOptions, ABadCountIsAUsageFault) {
     const std::string message = std::string("'").append(count).append("' is not a whole number from 1 to ");
     EXPECT_NE(errors.find(message + "1000000000000000000"), std::string::npos) << errors;
   }
+}
+
+// "{a,b}" for the names.
+std::string Choices(std::span<const std::string_view> names) {
+  std::string text;
+  for (std::string_view name : names) text.append(text.empty() ? "{" : ",").append(name);
+  return text + "}";
+}
+
+TEST(RenderOptions, TheHelpNamesWhatEachValueIs) {
+  std::ostringstream out, err;
+  const char* arguments[] = {"gyrel-render", "--help"};
+  ASSERT_EQ(ParseRenderOptions(2, arguments, out, err).exitStatus, 0);
+  const std::string help = out.str();
+  // The manual page is made from these lines: each begins with the option and its value.
+  const std::pair<std::string, std::string> values[] = {
+      {"-a", "NUMBER=1.5"},
+      {"-b", "NUMBER=1.5"},
+      {"-c", "NUMBER=1.5"},
+      {"-n,--iterations", "N=50000"},
+      {"--size", "WIDTHxHEIGHT=640x480"},
+      {"--threads", "N"},
+      {"-o,--output", "FILE REQUIRED"},
+      {"--tone", Choices(ToneNames()) + "=legacy"},
+      {"--palette", Choices(PaletteNames()) + "=grey"},
+      {"--from", "PICTURE"},
+  };
+  for (const auto& [option, value] : values) {
+    const std::string line = "\n  " + option + " " + value;
+    const std::size_t at = help.find(line);
+    ASSERT_NE(at, std::string::npos) << option << "\n" << help;
+    // Then the description, on this line or the next.
+    EXPECT_TRUE(help[at + line.size()] == ' ' || help[at + line.size()] == '\n') << option << "\n" << help;
+  }
+  EXPECT_EQ(help.find("TEXT"), std::string::npos) << help;
+  EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

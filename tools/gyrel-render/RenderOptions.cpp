@@ -102,6 +102,13 @@ std::string ListOf(std::span<const std::string_view> names) {
   return list;
 }
 
+// "{a,b,c}": the names an option takes, as its value in the help.
+std::string ChoicesOf(std::span<const std::string_view> names) {
+  std::string choices = "{";
+  for (std::size_t i = 0; i < names.size(); ++i) choices.append(i == 0 ? "" : ",").append(names[i]);
+  return choices + "}";
+}
+
 // A name out of `names`: "'x' is not a tone: legacy, linear, ..." otherwise.
 std::function<std::string(const std::string&)> CheckName(std::span<const std::string_view> names, const char* what) {
   return [names, what](const std::string& text) {
@@ -183,25 +190,37 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   std::string a = "1.5", b = "1.5", c = "1.5", size = "640x480", iterations = "50000";
   std::string threads = std::to_string(UsableCores());
   RenderOptions options;
-  app.add_option("-a", a, "parameter a")->capture_default_str()->check(CheckNumber);
-  app.add_option("-b", b, "parameter b")->capture_default_str()->check(CheckNumber);
-  app.add_option("-c", c, "parameter c")->capture_default_str()->check(CheckNumber);
-  app.add_option("-n,--iterations", iterations, "iterations of each pass")->capture_default_str()->check(CheckIterations);
-  app.add_option("--size", size, "picture size WIDTHxHEIGHT")->capture_default_str()->check(CheckSize);
+  // Every value is read as text and checked by the program's own rules, so
+  // the help names what each one is instead of CLI11's "TEXT".
+  app.add_option("-a", a, "parameter a")->capture_default_str()->check(CheckNumber)->type_name("NUMBER");
+  app.add_option("-b", b, "parameter b")->capture_default_str()->check(CheckNumber)->type_name("NUMBER");
+  app.add_option("-c", c, "parameter c")->capture_default_str()->check(CheckNumber)->type_name("NUMBER");
+  app.add_option("-n,--iterations", iterations, "iterations of each pass")
+      ->capture_default_str()
+      ->check(CheckIterations)
+      ->type_name("N");
+  app.add_option("--size", size, "picture size in pixels")
+      ->capture_default_str()
+      ->check(CheckSize)
+      ->type_name("WIDTHxHEIGHT");
   // No default shown: the manual page is made from this help, and the cores
   // of the machine that builds it are not the user's.
   app.add_option("--threads", threads, "threads of the second pass (default: the usable cores; 1: all on one)")
-      ->check(CheckThreads);
-  app.add_option("-o,--output", options.output, "picture file, .bmp or .png")->required()->check(CheckOutput);
+      ->check(CheckThreads)
+      ->type_name("N");
+  app.add_option("-o,--output", options.output, "picture file, .bmp or .png")
+      ->required()
+      ->check(CheckOutput)
+      ->type_name("FILE");
   std::string tone(NameOf(options.tone)), palette(NameOf(options.palette));
-  CLI::Option* toneOption = app.add_option("--tone", tone, "visits to brightness: " + ListOf(ToneNames()) +
-                                                               " (legacy: the window's colours)")
+  CLI::Option* toneOption = app.add_option("--tone", tone, "visits to brightness (legacy: the window's colours)")
                                 ->capture_default_str()
-                                ->check(CheckName(ToneNames(), "a tone"));
-  CLI::Option* paletteOption =
-      app.add_option("--palette", palette, "brightness to colour, for every tone but legacy: " + ListOf(PaletteNames()))
-          ->capture_default_str()
-          ->check(CheckName(PaletteNames(), "a palette"));
+                                ->check(CheckName(ToneNames(), "a tone"))
+                                ->type_name(ChoicesOf(ToneNames()));
+  CLI::Option* paletteOption = app.add_option("--palette", palette, "brightness to colour, for every tone but legacy")
+                                   ->capture_default_str()
+                                   ->check(CheckName(PaletteNames(), "a palette"))
+                                   ->type_name(ChoicesOf(PaletteNames()));
   CLI::Option* fromOption =
       app.set_config("--from", "", "take the options a PNG file of gyrel-render keeps; those given here win")
           ->type_name("PICTURE");
