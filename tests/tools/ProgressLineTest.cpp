@@ -1,5 +1,5 @@
-// gyrel-render's progress line: its text, when it is drawn, and what a
-// terminal receives from the real program.
+// gyrel-render's progress line: its text, its estimate of the time left,
+// when it is drawn, and what a terminal receives from the real program.
 
 #include "ProgressLine.h"
 
@@ -8,10 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "OrbitScan.h"
 
 #include "TemporaryDirectory.h"
 
@@ -19,22 +27,151 @@ namespace gyrel {
 namespace {
 
 TEST(ProgressLine, DurationsAreMinutesThenHours) {
-  const std::pair<double, const char*> cases[] = {{0, "0:00"},        {9.99, "0:09"},       {61, "1:01"},
-                                                  {3599, "59:59"},    {3600, "1:00:00"},    {3661.5, "1:01:01"},
-                                                  {86400 * 2, "48:00:00"}, {-3, "0:00"}};
+  const double century = 100 * 365.25 * 86400;
+  const std::pair<double, const char*> cases[] = {
+      {0, "0:00"},
+      {9.99, "0:09"},
+      {61, "1:01"},
+      {3599, "59:59"},
+      {3600, "1:00:00"},
+      {3661.5, "1:01:01"},
+      {86400 * 2, "48:00:00"},
+      {-3, "0:00"},
+      {std::nan(""), "0:00"},
+      {century - 1, "876599:59:59"},
+      // Past what a whole number of seconds in long long holds, too.
+      {century, "more than a century"},
+      {std::ldexp(1.0, 63), "more than a century"},
+      {1e300, "more than a century"},
+      {std::numeric_limits<double>::infinity(), "more than a century"},
+  };
   for (const auto& [seconds, text] : cases) EXPECT_EQ(DurationText(seconds), text) << seconds;
 }
 
 TEST(ProgressLine, SaysThePercentageTheSpeedAndTheTimeLeft) {
-  EXPECT_EQ(ProgressText(25, 50'000'000, 200'000'000, 2.0), "25%  25.0M iterations/s  0:02 elapsed  0:06 left");
-  EXPECT_EQ(ProgressText(100, 4000, 4000, 0.5), "100%  8000 iterations/s  0:00 elapsed  0:00 left");
+  EXPECT_EQ(ProgressText(25, {100'000'000, 50'000'000, 2.0, 0, 1}), "25%  25.0M iterations/s  0:02 elapsed  0:06 left");
+  EXPECT_EQ(ProgressText(100, {2000, 4000, 0.5, 0.25, 4}), "100%  8000 iterations/s  0:00 elapsed  0:00 left");
   // Nothing done yet: no speed and no estimate.
-  EXPECT_EQ(ProgressText(0, 0, 4000, 0), "0%  0:00 elapsed");
+  EXPECT_EQ(ProgressText(0, {2000, 0, 0, 0, 1}), "0%  0:00 elapsed");
+  // The most iterations at a crawl.
+  EXPECT_EQ(ProgressText(0, {1'000'000'000'000'000'000, 100, 100, 0, 1}),
+            "0%  1 iterations/s  1:40 elapsed  more than a century left");
+}
+
+TEST(ProgressLine, EachPassIsEstimatedAtItsOwnRate) {
+  struct Case {
+    const char* what;
+    RenderProgress progress;
+    std::optional<double> left;
+  };
+  const std::int64_t perPass = 100'000'000;
+  const Case cases[] = {
+      // A quarter of the first pass in 2 s: 6 s more of it, then the
+      // second at its rate on each thread.
+      {"first pass, one thread", {perPass, perPass / 4, 2, 0, 1}, 6 + 8},
+      {"first pass, eight threads", {perPass, perPass / 4, 2, 0, 8}, 6 + 1},
+      // The first pass took 8 s; nothing of the second reported yet.
+      {"second pass, guessed", {perPass, perPass, 8.25, 8, 8}, 1 - 0.25},
+      {"second pass, guessed, late", {perPass, perPass, 10, 8, 8}, 0},
+      // A quarter of the second pass in 0.5 s: its own rate, not the guess.
+      {"second pass, measured", {perPass, perPass + perPass / 4, 8.5, 8, 8}, 1.5},
+      {"second pass, measured on one thread", {perPass, perPass + perPass / 2, 12, 8, 1}, 4},
+      {"done", {perPass, 2 * perPass, 9, 8, 8}, 0},
+      {"nothing done", {perPass, 0, 1, 0, 8}, std::nullopt},
+      {"no time yet", {perPass, 100, 0, 0, 8}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> left = SecondsLeft(c.progress);
+    ASSERT_EQ(left.has_value(), c.left.has_value()) << c.what;
+    if (left) {
+      EXPECT_NEAR(*left, *c.left, 1e-9) << c.what;
+    }
+  }
+}
+
+// A render as the renderer reports it, on a clock of the test's own: the
+// first pass in `firstSeconds`, the second in `secondSeconds`, each at an
+// even pace. Returns what a terminal would receive.
+std::string ScriptedRender(std::int64_t n, int threads, double firstSeconds, double secondSeconds) {
+  using Clock = ProgressLine::Clock;
+  const Clock::time_point start{};
+  double now = 0;
+  std::ostringstream out;
+  ProgressLine line(n, threads, out, true,
+                    [&] { return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(now)); });
+  const std::int64_t reports = n / kProgressEvery;
+  for (std::int64_t i = 1; i <= reports; ++i) {
+    now = firstSeconds * static_cast<double>(i) / static_cast<double>(reports);
+    line.Report(ProgressPercent(i * kProgressEvery, n));
+  }
+  for (std::int64_t i = 1; i <= reports; ++i) {
+    now = firstSeconds + secondSeconds * static_cast<double>(i) / static_cast<double>(reports);
+    line.Report(ProgressPercent(n + i * kProgressEvery, n));
+  }
+  line.End();
+  return out.str();
+}
+
+struct DrawnLine {
+  int percent;
+  int elapsed;  // whole seconds, as shown
+  int left;
+};
+
+int Seconds(const std::string& minutes, const std::string& seconds) {
+  return std::stoi(minutes) * 60 + std::stoi(seconds);
+}
+
+std::vector<DrawnLine> DrawnLines(const std::string& received) {
+  const std::regex drawn("\rgyrel-render: ([0-9]+)%  [0-9.]+M? iterations/s  ([0-9]+):([0-9][0-9]) elapsed  "
+                         "([0-9]+):([0-9][0-9]) left *");
+  std::vector<DrawnLine> lines;
+  for (std::sregex_iterator it(received.begin(), received.end(), drawn), end; it != end; ++it) {
+    const std::smatch& match = *it;
+    lines.push_back({std::stoi(match[1]), Seconds(match[2], match[3]), Seconds(match[4], match[5])});
+  }
+  return lines;
+}
+
+// The second pass runs on every core; the percentage weighs both passes the
+// same, but the time left is what the render still takes.
+TEST(ProgressLine, TheTimeLeftIsWhatTheRenderStillTakes) {
+  struct Case {
+    const char* what;
+    int threads;
+    double firstSeconds, secondSeconds;
+    bool guessable;  // the second pass runs as fast as the first pass's rate on its threads
+  };
+  const Case cases[] = {{"eight threads", 8, 40, 5, true},
+                        {"one thread", 1, 20, 20, true},
+                        {"eight threads, slower than they could", 8, 40, 20, false}};
+  const std::int64_t n = 1'000'000;
+  for (const Case& c : cases) {
+    const std::string received = ScriptedRender(n, c.threads, c.firstSeconds, c.secondSeconds);
+    const std::vector<DrawnLine> lines = DrawnLines(received);
+    const double total = c.firstSeconds + c.secondSeconds;
+    ASSERT_GE(lines.size(), static_cast<std::size_t>(total * 3)) << c.what << received;
+    EXPECT_EQ(std::count(received.begin(), received.end(), '\r'), static_cast<long>(lines.size())) << received;
+    int previousPercent = 0;
+    for (const DrawnLine& line : lines) {
+      // The percentage is the reports' own, both passes weighing the same.
+      EXPECT_GE(line.percent, previousPercent) << c.what;
+      previousPercent = line.percent;
+      const bool secondPass = line.percent > 50;
+      if (!c.guessable && !secondPass) continue;
+      // Both figures are rounded down to whole seconds.
+      const double actuallyLeft = total - line.elapsed;
+      EXPECT_LE(std::abs(line.left - actuallyLeft), 1.0)
+          << c.what << ": " << line.percent << "% at " << line.elapsed << " s";
+    }
+    EXPECT_EQ(lines.back().percent, 100) << c.what;
+    EXPECT_EQ(lines.back().left, 0) << c.what;
+  }
 }
 
 TEST(ProgressLine, DrawsNothingOffATerminal) {
   std::ostringstream out;
-  ProgressLine line(50000, out, false);
+  ProgressLine line(50000, 4, out, false);
   for (int i = 0; i < 1000; ++i) line.Report(i / 10);
   line.End();
   EXPECT_EQ(out.str(), "");
@@ -42,7 +179,7 @@ TEST(ProgressLine, DrawsNothingOffATerminal) {
 
 TEST(ProgressLine, AShortRenderGetsOneClosingLine) {
   std::ostringstream out;
-  ProgressLine line(50000, out, true);
+  ProgressLine line(50000, 4, out, true);
   for (int i = 1; i <= 1000; ++i) line.Report(i / 10);
   line.End();
   EXPECT_TRUE(std::regex_match(out.str(), std::regex("\rgyrel-render: 100%  [0-9.]+M? iterations/s  0:00 elapsed  0:00 left\n")))
@@ -51,7 +188,7 @@ TEST(ProgressLine, AShortRenderGetsOneClosingLine) {
 
 TEST(ProgressLine, NoReportsNoLine) {
   std::ostringstream out;
-  ProgressLine line(99, out, true);
+  ProgressLine line(99, 4, out, true);
   line.End();
   EXPECT_EQ(out.str(), "");
 }

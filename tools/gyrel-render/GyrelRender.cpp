@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
@@ -48,7 +49,9 @@ int main(int argc, char** argv) {
   if (!command.options) return command.exitStatus;
   const RenderOptions& options = *command.options;
 
-  ProgressLine progress(options.iterations, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  // Threads beyond the cores do not run at once: the time left counts those that do.
+  ProgressLine progress(options.iterations, std::min(options.threads, UsableCores()), std::cerr,
+                        ::isatty(STDERR_FILENO) == 1);
   try {
     const MapParams params{Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
     VisitCounts visits;

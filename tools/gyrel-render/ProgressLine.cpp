@@ -1,20 +1,31 @@
 #include "ProgressLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <utility>
+
+#include "OrbitScan.h"
 
 namespace gyrel {
 namespace {
 
-constexpr std::int64_t kIterationsPerReport = 100;
 constexpr auto kRedrawEvery = std::chrono::milliseconds(250);
 // Reading the clock at every report would cost the scan measurably.
 constexpr std::int64_t kReportsPerClockRead = 32;
+// Beyond this a figure says nothing, and a whole number of seconds could
+// pass what long long holds.
+constexpr double kCentury = 100 * 365.25 * 24 * 3600;
+
+double SecondsBetween(ProgressLine::Clock::time_point from, ProgressLine::Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
 
 }  // namespace
 
 std::string DurationText(double seconds) {
-  const auto whole = static_cast<long long>(seconds > 0 ? seconds : 0);
+  if (seconds >= kCentury) return "more than a century";
+  const auto whole = static_cast<long long>(seconds > 0 ? seconds : 0);  // NaN too reads as 0
   char text[32];
   if (whole < 3600) {
     std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
@@ -24,10 +35,27 @@ std::string DurationText(double seconds) {
   return text;
 }
 
-std::string ProgressText(int percent, std::int64_t done, std::int64_t total, double seconds) {
+std::optional<double> SecondsLeft(const RenderProgress& progress) {
+  if (progress.done <= 0 || progress.perPass <= 0 || !(progress.seconds > 0)) return std::nullopt;
+  const auto perPass = static_cast<double>(progress.perPass);
+  const auto done = static_cast<double>(progress.done);
+  const double threads = std::max(progress.threads, 1);
+  if (done >= 2 * perPass) return 0.0;
+  if (done < perPass) {
+    const double perIteration = progress.seconds / done;
+    return (perPass - done) * perIteration + perPass * perIteration / threads;
+  }
+  const double secondPassSeconds = progress.seconds - progress.firstPassSeconds;
+  const double secondPassDone = done - perPass;
+  if (secondPassDone > 0 && secondPassSeconds > 0) return (perPass - secondPassDone) * secondPassSeconds / secondPassDone;
+  if (!(progress.firstPassSeconds > 0)) return std::nullopt;
+  return std::max(progress.firstPassSeconds / threads - std::max(secondPassSeconds, 0.0), 0.0);
+}
+
+std::string ProgressText(int percent, const RenderProgress& progress) {
   std::string text = std::to_string(percent) + "%";
-  if (seconds > 0 && done > 0) {
-    const double perSecond = static_cast<double>(done) / seconds;
+  if (progress.seconds > 0 && progress.done > 0) {
+    const double perSecond = static_cast<double>(progress.done) / progress.seconds;
     char rate[48];
     if (perSecond >= 1e6) {
       std::snprintf(rate, sizeof rate, "  %.1fM iterations/s", perSecond / 1e6);
@@ -36,37 +64,49 @@ std::string ProgressText(int percent, std::int64_t done, std::int64_t total, dou
     }
     text += rate;
   }
-  text += "  " + DurationText(seconds) + " elapsed";
-  if (done > 0 && total >= done) {
-    text += "  " + DurationText(seconds * static_cast<double>(total - done) / static_cast<double>(done)) + " left";
-  }
+  text += "  " + DurationText(progress.seconds) + " elapsed";
+  if (const std::optional<double> left = SecondsLeft(progress)) text += "  " + DurationText(*left) + " left";
   return text;
 }
 
-ProgressLine::ProgressLine(std::int64_t n, std::ostream& out, bool onTerminal)
-    : out_(out), onTerminal_(onTerminal), total_(2 * (n / kIterationsPerReport) * kIterationsPerReport) {}
+ProgressLine::ProgressLine(std::int64_t n, int threads, std::ostream& out, bool onTerminal, ReadClock clock)
+    : out_(out),
+      onTerminal_(onTerminal),
+      reportsPerPass_(n / kProgressEvery),
+      threads_(threads),
+      clock_(std::move(clock)),
+      start_(clock_()),
+      nextDraw_(start_ + kRedrawEvery),  // a first estimate needs a while
+      secondPassStart_(start_) {}
 
 void ProgressLine::Report(int percent) {
   percent_ = percent;
-  if (++reports_ % kReportsPerClockRead != 0 || !onTerminal_) return;
-  const Clock::time_point now = Clock::now();
+  ++reports_;
+  if (!onTerminal_) return;
+  // The first pass's last report: the clock is read once more, for the
+  // second pass's own rate.
+  const bool firstPassEnds = reports_ == reportsPerPass_;
+  if (!firstPassEnds && reports_ % kReportsPerClockRead != 0) return;
+  const Clock::time_point now = clock_();
+  if (firstPassEnds) secondPassStart_ = now;
   if (now < nextDraw_) return;
   nextDraw_ = now + kRedrawEvery;
-  Draw();
+  Draw(now);
 }
 
 void ProgressLine::End() {
   if (!drawn_ && reports_ == 0) return;
   if (!onTerminal_) return;
-  Draw();
+  Draw(clock_());
   out_ << '\n' << std::flush;
   drawn_ = false;
   reports_ = 0;
 }
 
-void ProgressLine::Draw() {
-  const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-  std::string text = "gyrel-render: " + ProgressText(percent_, reports_ * kIterationsPerReport, total_, seconds);
+void ProgressLine::Draw(Clock::time_point now) {
+  const RenderProgress progress{reportsPerPass_ * kProgressEvery, reports_ * kProgressEvery, SecondsBetween(start_, now),
+                                SecondsBetween(start_, secondPassStart_), threads_};
+  std::string text = "gyrel-render: " + ProgressText(percent_, progress);
   const std::size_t length = text.size();
   if (length < drawnLength_) text.append(drawnLength_ - length, ' ');  // wipes a longer line before it
   drawnLength_ = length;

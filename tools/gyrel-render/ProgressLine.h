@@ -4,38 +4,67 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace gyrel {
 
-// m:ss, or h:mm:ss from an hour on; whole seconds, rounded down.
+// m:ss, or h:mm:ss from an hour on; whole seconds, rounded down. From a
+// century on, "more than a century".
 std::string DurationText(double seconds);
 
-// "42%  31.6M iterations/s  0:12 elapsed  0:17 left": `done` of `total`
-// iterations (both passes) after `seconds`.
-std::string ProgressText(int percent, std::int64_t done, std::int64_t total, double seconds);
+// How far a render has come. The two passes count the same iterations, but
+// the second runs on every thread it is given, so they take different times.
+struct RenderProgress {
+  std::int64_t perPass = 0;  // iterations each pass reports
+  std::int64_t done = 0;     // iterations reported, both passes
+  double seconds = 0;        // since the render started
+  // When the second pass started, in seconds since the render started; read
+  // once the first pass has reported its last iterations.
+  double firstPassSeconds = 0;
+  int threads = 1;  // threads of the second pass that run at once
+};
+
+// The seconds the render still needs, from what each pass has cost so far:
+// the first pass at its own rate; the second at its rate measured once it
+// has reported, and before that at the first pass's rate on each of its
+// threads (a step of either pass costs about the same). Nothing before
+// anything is measured.
+std::optional<double> SecondsLeft(const RenderProgress& progress);
+
+// "42%  31.6M iterations/s  0:12 elapsed  0:17 left".
+std::string ProgressText(int percent, const RenderProgress& progress);
 
 class ProgressLine {
  public:
-  // For a render of n iterations a pass; shows nothing unless `onTerminal`.
-  ProgressLine(std::int64_t n, std::ostream& out, bool onTerminal);
+  using Clock = std::chrono::steady_clock;
+  using ReadClock = std::function<Clock::time_point()>;
 
-  // One report of the renderer, which reports every 100 iterations of
-  // either pass, so that the reports count the iterations done.
+  // For a render of n iterations a pass whose second pass runs `threads`
+  // threads at once; shows nothing unless `onTerminal`. Tests bring a clock
+  // of their own.
+  ProgressLine(std::int64_t n, int threads, std::ostream& out, bool onTerminal, ReadClock clock = Clock::now);
+
+  // One report of the renderer, which reports every progress interval of
+  // either pass, so that the reports count the iterations done and tell
+  // the passes apart.
   void Report(int percent);
   // Draws the line a last time, if it was drawn at all, and ends it.
   void End();
 
  private:
-  using Clock = std::chrono::steady_clock;
-  void Draw();
+  void Draw(Clock::time_point now);
 
   std::ostream& out_;
   const bool onTerminal_;
-  const std::int64_t total_;
-  const Clock::time_point start_ = Clock::now();
-  Clock::time_point nextDraw_ = start_ + std::chrono::milliseconds(250);  // a first estimate needs a while
+  const std::int64_t reportsPerPass_;
+  const int threads_;
+  const ReadClock clock_;
+  const Clock::time_point start_;
+  Clock::time_point nextDraw_;
+  Clock::time_point secondPassStart_;
   std::int64_t reports_ = 0;
   int percent_ = 0;
   std::size_t drawnLength_ = 0;
