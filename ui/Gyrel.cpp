@@ -1,10 +1,19 @@
 // Gyrel: draws the attractor of Martin's hopalong map as a density picture.
 
+#include <iostream>
+
+#include "DisplayCheck.h"
 #include "SignalCleanup.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
 int main(int argc, char* argv[]) {
+  // Without a display the toolkit would abort with a page of its own; one
+  // line says what is wrong and where to turn.
+  if (const std::optional<std::string> missing = MissingDisplay(argc, argv)) {
+    std::cerr << "gyrel: no display found (" << *missing << "); gyrel-render draws without one\n";
+    return 1;
+  }
   gyrel::InstallSignalCleanup();  // a save cut short by a signal leaves no temporary file
   TApplication application(argc, argv);
   Application->SetTitle(QStringLiteral("Gyrel (https://gyrel.example.org)"));
