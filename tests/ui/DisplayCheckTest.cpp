@@ -16,12 +16,14 @@ struct Case {
   std::map<std::string, std::string> environment;
   std::vector<const char*> arguments;
   std::optional<std::string> missing;
+  bool xServerAnswers = true;  // at whatever DISPLAY names
 };
 
 std::string Describe(const Case& c) {
   std::string text;
   for (const auto& [name, value] : c.environment) text += name + "='" + value + "' ";
   text += "gyrel";
+  if (!c.xServerAnswers) text = "(no X server) " + text;
   for (const char* argument : c.arguments) text += std::string(" ") + argument;
   return text;
 }
@@ -57,6 +59,14 @@ TEST(DisplayCheck, FindsTheDisplayThePlatformNeeds) {
       {{}, {"-platform"}, neither},
       // A word that only looks like a platform option.
       {{}, {"platform", "offscreen"}, neither},
+      // DISPLAY names a display where no X server answers (an ssh session's
+      // forwarding gone, a stopped Xvfb).
+      {{{"DISPLAY", ":5"}}, {}, "no X server answers at :5", false},
+      {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":5"}}, {}, "no X server answers at :5", false},
+      {{{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":5"}}, {},
+       "WAYLAND_DISPLAY is not set and no X server answers at :5", false},
+      {{{"QT_QPA_PLATFORM", "xcb;offscreen"}, {"DISPLAY", ":5"}}, {}, std::nullopt, false},
+      {{{"DISPLAY", ":5"}, {"WAYLAND_DISPLAY", "wayland-0"}}, {}, std::nullopt, false},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"gyrel"};
@@ -65,8 +75,23 @@ TEST(DisplayCheck, FindsTheDisplayThePlatformNeeds) {
       const auto found = c.environment.find(name);
       return found == c.environment.end() ? nullptr : found->second.c_str();
     };
-    EXPECT_EQ(MissingDisplay(static_cast<int>(argv.size()), argv.data(), variable), c.missing) << Describe(c);
+    int asked = 0;
+    const auto answers = [&](const char*) {
+      ++asked;
+      return c.xServerAnswers;
+    };
+    EXPECT_EQ(MissingDisplay(static_cast<int>(argv.size()), argv.data(), variable, answers), c.missing)
+        << Describe(c);
+    EXPECT_LE(asked, 1) << Describe(c);
   }
+}
+
+TEST(DisplayCheck, AsksNoXServerWhereThePlatformNeedsNone) {
+  const char* argv[] = {"gyrel", "-platform", "offscreen"};
+  bool asked = false;
+  const auto variable = [](const char* name) -> const char* { return std::string(name) == "DISPLAY" ? ":0" : nullptr; };
+  EXPECT_EQ(MissingDisplay(3, argv, variable, [&](const char*) { return asked = true; }), std::nullopt);
+  EXPECT_FALSE(asked);
 }
 
 }  // namespace
