@@ -3,7 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstring>
+#include <stdexcept>
 
 namespace gyrel {
 namespace {
@@ -27,19 +27,7 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
   out->insert(out->end(), data, data + length);
 }
 
-struct MemorySource {
-  std::span<const std::uint8_t> bytes;
-  std::size_t at = 0;
-};
-
-void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
-  auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
-  if (length > source->bytes.size() - source->at) png_error(png, "the file ends too early");
-  std::memcpy(data, source->bytes.data() + source->at, length);
-  source->at += length;
-}
-
-// Frees libpng's state however the encoding or decoding ends.
+// Frees libpng's state however the encoding ends.
 class PngWriter {
  public:
   explicit PngWriter(Failure& failure) {
@@ -63,32 +51,6 @@ class PngWriter {
   png_infop info_ = nullptr;
 };
 
-class PngReader {
- public:
-  explicit PngReader(Failure& failure) {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, KeepMessageAndJump, IgnoreWarning);
-    if (png_ == nullptr) throw std::bad_alloc();
-    info_ = png_create_info_struct(png_);
-    end_ = png_create_info_struct(png_);
-    if (info_ == nullptr || end_ == nullptr) {
-      png_destroy_read_struct(&png_, &info_, &end_);
-      throw std::bad_alloc();
-    }
-  }
-  ~PngReader() { png_destroy_read_struct(&png_, &info_, &end_); }
-  PngReader(const PngReader&) = delete;
-  PngReader& operator=(const PngReader&) = delete;
-
-  png_structp Png() const { return png_; }
-  png_infop Info() const { return info_; }
-  png_infop End() const { return end_; }
-
- private:
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
-  png_infop end_ = nullptr;
-};
-
 bool IsAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char ch) { return ch < 0x80; });
 }
@@ -103,9 +65,9 @@ bool IsKeyword(const std::string& keyword) {
 }
 
 // libpng reports its failures by a long jump back into the function that
-// called setjmp. The two functions below hold nothing but pointers and
+// called setjmp. The function below holds nothing but pointers and
 // counters, so that the jump skips no destructor and clobbers nothing that
-// is used afterwards; their callers own every buffer.
+// is used afterwards; its caller owns every buffer.
 struct EncodeJob {
   int width, height;
   const std::uint32_t* colours;
@@ -136,53 +98,6 @@ bool Encode(const PngWriter& writer, const EncodeJob& job) {
   }
   png_write_end(png, nullptr);
   return true;
-}
-
-// Reads the whole file, pixels included, so that the texts after them are
-// found too. `row` is sized here, once, before any row is read.
-bool Decode(const PngReader& reader, MemorySource& source, std::vector<png_byte>& row) {
-  png_structp png = reader.Png();
-  png_infop info = reader.Info();
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_read_fn(png, &source, ReadFromMemory);
-  // No side longer than Gyrel draws, so that a hostile header cannot ask for
-  // an endless decoding.
-  png_set_user_limits(png, 65535, 65535);
-  png_read_info(png, info);
-  const int passes = png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  row.resize(png_get_rowbytes(png, info));
-  const png_uint_32 height = png_get_image_height(png, info);
-  for (int pass = 0; pass < passes; ++pass) {
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, row.data(), nullptr);
-  }
-  png_read_end(png, reader.End());
-  return true;
-}
-
-std::string Latin1ToUtf8(const char* text, std::size_t length) {
-  std::string utf8;
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto ch = static_cast<unsigned char>(text[i]);
-    if (ch < 0x80) {
-      utf8 += static_cast<char>(ch);
-    } else {
-      utf8 += static_cast<char>(0xC0 | ch >> 6);
-      utf8 += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-  }
-  return utf8;
-}
-
-void AppendTexts(png_structp png, png_infop info, std::vector<PngText>& texts) {
-  png_textp text = nullptr;
-  const int count = png_get_text(png, info, &text, nullptr);
-  for (int i = 0; i < count; ++i) {
-    const bool international = text[i].compression >= PNG_ITXT_COMPRESSION_NONE;
-    const std::size_t length = international ? text[i].itxt_length : text[i].text_length;
-    texts.push_back({Latin1ToUtf8(text[i].key, std::strlen(text[i].key)),
-                     international ? std::string(text[i].text, length) : Latin1ToUtf8(text[i].text, length)});
-  }
 }
 
 }  // namespace
@@ -216,23 +131,6 @@ std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::
   const EncodeJob job{width, height, colours.data(), chunks.data(), static_cast<int>(chunks.size()), row.data(), &out};
   if (!Encode(writer, job)) throw std::invalid_argument("EncodePng: " + failure.message);
   return out;
-}
-
-bool HasPngSignature(std::span<const std::uint8_t> file) {
-  return file.size() >= 8 && png_sig_cmp(file.data(), 0, 8) == 0;
-}
-
-std::vector<PngText> ReadPngTexts(std::span<const std::uint8_t> file) {
-  if (!HasPngSignature(file)) throw PngReadError("not a PNG file");
-  MemorySource source{file};
-  std::vector<png_byte> row;
-  Failure failure;
-  PngReader reader(failure);
-  if (!Decode(reader, source, row)) throw PngReadError("damaged PNG file: " + failure.message);
-  std::vector<PngText> texts;
-  AppendTexts(reader.Png(), reader.Info(), texts);
-  AppendTexts(reader.Png(), reader.End(), texts);
-  return texts;
 }
 
 }  // namespace gyrel

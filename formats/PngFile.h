@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,18 +23,6 @@ struct PngText {
 std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::uint32_t> colours,
                                     std::span<const PngText> texts = {});
 
-// The bytes are not a readable PNG file; what() says what is wrong.
-class PngReadError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Every tEXt, zTXt and iTXt chunk of a whole PNG file, before and after the
-// pixels, in file order; Latin-1 texts are turned into UTF-8. The pixels are
-// read too, so a damaged file is refused. Throws PngReadError.
-std::vector<PngText> ReadPngTexts(std::span<const std::uint8_t> file);
-
-// Whether `file` starts with the eight-byte PNG signature.
-bool HasPngSignature(std::span<const std::uint8_t> file);
+// The texts are read back by ReadPngTexts (PngTextReader.h).
 
 }  // namespace gyrel

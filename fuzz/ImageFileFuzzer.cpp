@@ -14,6 +14,7 @@
 #include "FuzzCheck.h"
 #include "ImageFile.h"
 #include "PngFile.h"
+#include "PngTextReader.h"
 
 namespace {
 

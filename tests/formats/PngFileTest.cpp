@@ -6,49 +6,11 @@
 
 #include <string>
 
+#include "PngChunks.h"
+#include "PngTextReader.h"
+
 namespace gyrel {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t Be32(const Bytes& b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
-}
-
-// A file taken apart into its chunks: type and the bytes from length to CRC.
-struct Chunk {
-  std::string type;
-  Bytes bytes;
-};
-
-std::vector<Chunk> ChunksOf(const Bytes& file) {
-  std::vector<Chunk> chunks;
-  for (std::size_t at = 8; at + 12 <= file.size();) {
-    const std::size_t size = 12 + Be32(file, at);
-    chunks.push_back({std::string(file.begin() + at + 4, file.begin() + at + 8),
-                      Bytes(file.begin() + at, file.begin() + at + size)});
-    at += size;
-  }
-  return chunks;
-}
-
-Bytes FileOf(const std::vector<Chunk>& chunks) {
-  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  for (const Chunk& chunk : chunks) file.insert(file.end(), chunk.bytes.begin(), chunk.bytes.end());
-  return file;
-}
-
-Chunk MakeChunk(const std::string& type, const Bytes& data) {
-  Chunk chunk{type, {}};
-  const auto size = static_cast<std::uint32_t>(data.size());
-  chunk.bytes = {static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
-                 static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
-  chunk.bytes.insert(chunk.bytes.end(), type.begin(), type.end());
-  chunk.bytes.insert(chunk.bytes.end(), data.begin(), data.end());
-  const uLong crc = crc32(0, chunk.bytes.data() + 4, static_cast<uInt>(chunk.bytes.size() - 4));
-  for (int shift = 24; shift >= 0; shift -= 8) chunk.bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
-  return chunk;
-}
 
 // 0x00BBGGRR values decoded by libpng's own reader.
 std::vector<std::uint32_t> DecodeColours(const Bytes& file, int& width, int& height) {
@@ -119,14 +81,85 @@ TEST(ReadPngTexts, RefusesWhatIsNotAWholePng) {
   Bytes damaged = good;
   const std::vector<Chunk> chunks = ChunksOf(good);
   ASSERT_EQ(chunks[2].type, "IDAT");
-  damaged[8 + chunks[0].bytes.size() + chunks[1].bytes.size() + 10] ^= 0x55;  // its CRC fails
+  damaged[8 + chunks[0].bytes.size() + 10] ^= 0x55;  // the text's CRC fails
+  Bytes badHeader = good;
+  badHeader[8 + 10] ^= 0x01;  // the width, under the header's CRC
   const Bytes bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0};
-  for (const Bytes& file : {Bytes(), bmp, Bytes(good.begin(), good.begin() + 8), Bytes(good.begin(), good.end() - 30),
-                            damaged}) {
+  for (const Bytes& file :
+       {Bytes(), bmp, Bytes(good.begin(), good.begin() + 8), Bytes(good.begin(), good.end() - 30), damaged, badHeader,
+        FileOf({chunks[1], chunks[0], chunks[2], chunks[3]}),                         // the header not first
+        FileOf({chunks[0], chunks[1], chunks[3]}),                                    // no pixels
+        FileOf({chunks[0], MakeChunk("t3Xt", {'k', 0}), chunks[2], chunks[3]}),       // no type
+        FileOf({chunks[0], MakeChunk("tEXt", {'k', 'e', 'y'}), chunks[2], chunks[3]}),  // no separator
+        FileOf({chunks[0], MakeChunk("tEXt", {0, 't'}), chunks[2], chunks[3]}),         // no keyword
+        FileOf({chunks[0], MakeChunk("zTXt", {'k', 0, 0, 'x', 'y'}), chunks[2], chunks[3]}),  // no zlib data
+        FileOf({chunks[0], MakeChunk("zTXt", {'k', 0, 1, 0x78, 0x9C, 3, 0}), chunks[2], chunks[3]}),  // method 1
+        FileOf({chunks[0], MakeChunk("iTXt", {'k', 0, 2, 0, 0, 0, 't'}), chunks[2], chunks[3]})}) {  // flag 2
     EXPECT_THROW(ReadPngTexts(file), PngReadError) << file.size();
   }
   EXPECT_FALSE(HasPngSignature(bmp));
   EXPECT_TRUE(HasPngSignature(good));
+}
+
+// Files made to cost a reader memory or time: each is refused, having read
+// no more than the limits allow, and says which limit it passes.
+TEST(ReadPngTexts, RefusesWhatPassesAGyrelPicturesLimits) {
+  const std::vector<Chunk> chunks = ChunksOf(EncodePng(3, 2, kColours));
+  const Chunk& header = chunks[0];
+  const Chunk& pixels = chunks[1];
+  const Chunk& end = chunks[2];
+  const std::string megabyteAndOne((1 << 20) + 1, 'x');
+  std::vector<Chunk> manyTexts = {header};
+  for (int i = 0; i < 100; ++i) manyTexts.push_back(CompressedTextChunk("Comment", std::string(1 << 16, 'a')));
+  manyTexts.insert(manyTexts.end(), {pixels, end});
+  Bytes tooLong = {'k', 0};
+  tooLong.insert(tooLong.end(), megabyteAndOne.begin(), megabyteAndOne.end());
+  // Many chunks of no interest, whose headers alone pass a small budget.
+  std::vector<Chunk> manyChunks = {header};
+  for (int i = 0; i < 100; ++i) manyChunks.push_back(MakeChunk("prVt", {}));
+  manyChunks.insert(manyChunks.end(), {pixels, MakeChunk("tEXt", {'k', 0, 't'}), end});
+  struct Case {
+    const char* what;
+    Bytes file;
+    PngTextLimits limits;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"100 compressed texts", FileOf(manyTexts), {}, "more than 32 text chunks"},
+      {"a text of 2^31 - 16 bytes declared", FileOf({header, ClaimingChunk("tEXt", 0x7FFFFFF0, {'k', 0}), end}), {},
+       "a text chunk of 2147483632 bytes"},
+      {"a text past 1 MiB", FileOf({header, MakeChunk("tEXt", tooLong), pixels, end}), {}, "a text chunk of 1048579"},
+      {"a text that inflates past 1 MiB", FileOf({header, CompressedTextChunk("k", megabyteAndOne), pixels, end}), {},
+       "inflates to more than 1048576 bytes"},
+      {"65535x65535", FileOf({HeaderChunk(65535, 65535), pixels, end}), {}, "65535x65535 pixels"},
+      {"a side past 65535", FileOf({HeaderChunk(65536, 1), pixels, end}), {}, "65536x1 pixels"},
+      {"past the bytes read", FileOf(manyChunks), {.maxBytesRead = 500}, "past the first 500 bytes"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ReadPngTexts(c.file, c.limits);
+      ADD_FAILURE() << c.what << " is read";
+    } catch (const PngReadError& failure) {
+      EXPECT_NE(std::string(failure.what()).find(c.fault), std::string::npos) << c.what << ": " << failure.what();
+    }
+  }
+  // Up to the limits, all is read.
+  EXPECT_EQ(ReadPngTexts(FileOf(manyChunks)).size(), 1u);
+  std::vector<Chunk> textsAtTheLimit = {HeaderChunk(16384, 16384)};
+  for (int i = 0; i < 32; ++i) textsAtTheLimit.push_back(CompressedTextChunk("Comment", std::string(1 << 20, 'a')));
+  textsAtTheLimit.insert(textsAtTheLimit.end(), {pixels, end});
+  EXPECT_EQ(ReadPngTexts(FileOf(textsAtTheLimit)).size(), 32u);
+}
+
+// The pixels are passed over: a picture of the largest size that holds no
+// pixels worth the name still gives its texts.
+TEST(ReadPngTexts, PassesOverThePixels) {
+  const std::vector<Chunk> chunks = ChunksOf(EncodePng(3, 2, kColours));
+  const Bytes file = FileOf({HeaderChunk(16384, 16384), MakeChunk("tEXt", {'A', 0, 'a'}),
+                             MakeChunk("IDAT", {'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'}),
+                             MakeChunk("tEXt", {'B', 0, 'b'}), chunks.back()});
+  const std::vector<PngText> expected = {{"A", "a"}, {"B", "b"}};
+  EXPECT_EQ(ReadPngTexts(file), expected);
 }
 
 }  // namespace

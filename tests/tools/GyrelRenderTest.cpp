@@ -25,6 +25,7 @@
 #include "Colouring.h"
 #include "EnginePicture.h"
 #include "PngFile.h"
+#include "PngTextReader.h"
 #include "Renderer.h"
 #include "TemporaryDirectory.h"
 

@@ -1,24 +1,20 @@
 #include "RenderOptions.h"
 
 #include <CLI/CLI.hpp>
-#include <fcntl.h>
 #include <sched.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <functional>
 #include <charconv>
-#include <cstring>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <span>
 
+#include "BoundedFileReader.h"
 #include "NumberText.h"
 #include "PictureOptions.h"
+#include "PngTextReader.h"
 
 namespace gyrel {
 namespace {
@@ -117,38 +113,40 @@ std::function<std::string(const std::string&)> CheckName(std::span<const std::st
   };
 }
 
-// Why `path` cannot be read, in the system's words.
-std::string WhyUnreadable(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY);
-  if (descriptor < 0) return std::strerror(errno);
-  struct stat status {};
-  const bool directory = ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
-  ::close(descriptor);
-  return directory ? std::strerror(EISDIR) : "not a regular file";
-}
-
 // Reads --from's picture for CLI11 as if it were a configuration file: its
-// options fill in what the command line leaves out.
+// options fill in what the command line leaves out. The file is read as
+// soon as --from is parsed, by its own bounded reader, before CLI11 would
+// open it as a stream: a FIFO would block that opening, a device would
+// never end.
 class PictureOptionsReader final : public CLI::Config {
  public:
   PictureOptionsReader(const CLI::Option* from, const CLI::Option* tone) : from_(from), tone_(tone) {}
 
+  // Throws CLI::FileError, saying why, where the file cannot be read; the
+  // texts or the fault of a file that can wait for from_config.
+  void Read(const std::string& path) {
+    texts_.clear();
+    fault_.clear();
+    if (path.empty()) return;
+    try {
+      texts_ = ReadPngTexts(BoundedFileReader(path));
+    } catch (const FileReadError& failure) {
+      throw CLI::FileError(failure.what());
+    } catch (const PngReadError& failure) {
+      fault_ = failure.what();
+    }
+  }
+
   std::string to_config(const CLI::App*, bool, bool, std::string) const override { return {}; }
 
-  std::vector<CLI::ConfigItem> from_config(std::istream& input) const override {
+  // The stream CLI11 opens is left alone: Read has read the file.
+  std::vector<CLI::ConfigItem> from_config(std::istream&) const override {
     const std::string path = from_->results().empty() ? std::string() : from_->results().front();
     const std::string prefix = "--from: '" + path + "'";
-    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-    if (input.bad()) throw CLI::FileError(prefix + ": " + WhyUnreadable(path));
-    std::vector<PngText> texts;
-    try {
-      texts = ReadPngTexts(file);
-    } catch (const PngReadError& failure) {
-      throw CLI::ConfigError(prefix + ": " + failure.what());
-    }
-    const auto stored = std::find_if(texts.begin(), texts.end(),
+    if (!fault_.empty()) throw CLI::ConfigError(prefix + ": " + fault_);
+    const auto stored = std::find_if(texts_.begin(), texts_.end(),
                                      [](const PngText& text) { return text.keyword == kPictureOptionsKeyword; });
-    if (stored == texts.end()) throw CLI::ConfigError(prefix + " holds no options of gyrel-render");
+    if (stored == texts_.end()) throw CLI::ConfigError(prefix + " holds no options of gyrel-render");
     std::vector<std::pair<std::string, std::string>> pairs;
     try {
       pairs = SplitPictureOptions(stored->text);
@@ -172,6 +170,8 @@ class PictureOptionsReader final : public CLI::Config {
  private:
   const CLI::Option* from_;
   const CLI::Option* tone_;
+  std::vector<PngText> texts_;
+  std::string fault_;
 };
 
 }  // namespace
@@ -224,7 +224,9 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   CLI::Option* fromOption =
       app.set_config("--from", "", "take the options a PNG file of gyrel-render keeps; those given here win")
           ->type_name("PICTURE");
-  app.config_formatter(std::make_shared<PictureOptionsReader>(fromOption, toneOption));
+  const auto pictureReader = std::make_shared<PictureOptionsReader>(fromOption, toneOption);
+  fromOption->trigger_on_parse()->each([pictureReader](const std::string& path) { pictureReader->Read(path); });
+  app.config_formatter(pictureReader);
   app.set_version_flag("--version", std::string("gyrel-render ") + GYREL_VERSION +
                                         "\n"
                                         "Copyright (C) 2026 The Gyrel developers\n"
@@ -241,9 +243,9 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
     out << app.version() << '\n';
     return {std::nullopt, 0};
   } catch (const CLI::FileError& failure) {
-    // CLI11 has looked for --from's file and not found one it can read.
+    // --from's file is missing, no regular file, or unreadable.
     const std::string path = fromOption->results().empty() ? std::string() : fromOption->results().front();
-    err << "gyrel-render: --from: cannot read '" << path << "': " << WhyUnreadable(path) << '\n';
+    err << "gyrel-render: --from: cannot read '" << path << "': " << failure.what() << '\n';
     return {std::nullopt, 2};
   } catch (const CLI::ParseError& failure) {
     err << "gyrel-render: " << failure.what() << " (see gyrel-render --help)\n";
