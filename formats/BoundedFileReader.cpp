@@ -57,11 +57,18 @@ std::size_t BoundedFileReader::ReadAt(std::uint64_t offset, std::span<std::uint8
 }
 
 std::vector<std::uint8_t> BoundedFileReader::ReadAll(std::size_t maxBytes) const {
-  if (size_ > maxBytes) throw FileReadError("larger than " + std::to_string(maxBytes) + " bytes");
-  // One byte past the bound tells a file that has grown since it was opened.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size_, maxBytes)) + 1);
-  const std::size_t got = ReadAt(0, bytes);
-  if (got > maxBytes) throw FileReadError("larger than " + std::to_string(maxBytes) + " bytes");
+  const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+  if (size_ > maxBytes) throw FileReadError(tooLarge);
+  // Up to the end, wherever it has moved since the file was opened, or to
+  // one byte past the bound.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size_) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    got += ReadAt(got, std::span(bytes).subspan(got));
+    if (got > maxBytes) throw FileReadError(tooLarge);
+    if (got < bytes.size()) break;
+    bytes.resize(std::min(2 * bytes.size(), maxBytes + 1));
+  }
   bytes.resize(got);
   return bytes;
 }
