@@ -24,6 +24,7 @@
 #include "ByteReaders.h"
 #include "Colouring.h"
 #include "EnginePicture.h"
+#include "PngChunks.h"
 #include "PngFile.h"
 #include "PngTextReader.h"
 #include "Renderer.h"
@@ -317,6 +318,16 @@ TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {
   };
   const std::vector<std::uint32_t> colours(4 * 3, 0x0003E8);
   const std::vector<std::uint8_t> good = EncodePng(4, 3, colours, std::vector<PngText>{{"gyrel-render options", "-n"}});
+  // Files made to cost the reader memory or time, each around a picture's
+  // own chunks.
+  const std::vector<Chunk> chunks = ChunksOf(good);
+  ASSERT_EQ(chunks.size(), 4u);
+  std::vector<Chunk> manyTexts = {chunks[0]};
+  manyTexts.insert(manyTexts.end(), 100, CompressedTextChunk("Comment", std::string(16 << 20, ' ')));
+  manyTexts.insert(manyTexts.end(), chunks.begin() + 1, chunks.end());
+  std::vector<Chunk> badCrc = chunks;
+  badCrc[1].bytes.back() ^= 1;
+  ASSERT_EQ(::mkfifo((pictures / "fifo.png").c_str(), 0600), 0);
   struct Case {
     std::string picture;
     std::string fault;
@@ -335,7 +346,15 @@ TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {
              "its options cannot be read: '-o' is not an option that decides the picture"},
         Case{write("wrong.png", EncodePng(4, 3, colours, std::vector<PngText>{{"gyrel-render options", "-a x"}})),
              "-a: 'x' is not a number"},
-        Case{write("cut.png", std::vector<std::uint8_t>(good.begin(), good.end() - 20)), "cut.png': damaged PNG file"}}) {
+        Case{write("cut.png", std::vector<std::uint8_t>(good.begin(), good.end() - 20)), "cut.png': damaged PNG file"},
+        Case{(pictures / "fifo.png").string(), "fifo.png': not a regular file"},
+        Case{"/dev/zero", "cannot read '/dev/zero': not a regular file"},
+        Case{write("many.png", FileOf(manyTexts)), "many.png': too large for a Gyrel picture: a compressed text inflates to more than"},
+        Case{write("claims.png", FileOf({chunks[0], ClaimingChunk("tEXt", 0x7FFFFFF0, {'k', 0}), chunks[3]})),
+             "claims.png': too large for a Gyrel picture: a text chunk of 2147483632 bytes"},
+        Case{write("huge.png", FileOf({HeaderChunk(65535, 65535), chunks[1], chunks[2], chunks[3]})),
+             "huge.png': too large for a Gyrel picture: 65535x65535 pixels"},
+        Case{write("crc.png", FileOf(badCrc)), "crc.png': damaged PNG file: the CRC of a chunk is wrong"}}) {
     const Outcome outcome = Run("--from '" + c.picture + "' -n 100 -o '" + Path("remade.png") + "'");
     EXPECT_EQ(outcome.status, 2) << c.picture;
     EXPECT_NE(outcome.err.find(c.fault), std::string::npos) << c.picture << " gave " << outcome.err;
