@@ -12,8 +12,8 @@
 
 #include "BareLoop.h"
 #include "Extended.h"
-#include "MemorySurface.h"
 #include "Renderer.h"
+#include "VisitCounts.h"
 
 namespace {
 
@@ -85,9 +85,9 @@ int UsableCores() {
 void WholeRender(benchmark::State& state) {
   const int threads = state.range(0) == 0 ? UsableCores() : static_cast<int>(state.range(0));
   for (auto _ : state) {
-    MemorySurface surface(1920, 1080);
-    RenderAttractor(kDefaults, kLongRender, 1920, 1080, surface, [](int) {}, threads);
-    benchmark::DoNotOptimize(surface.Pixels().data());
+    VisitCounts visits;
+    RenderAttractor(kDefaults, kLongRender, 1920, 1080, visits, [](int) {}, threads);
+    benchmark::DoNotOptimize(visits.counts.data());
   }
   state.counters["threads"] = threads;
 }
@@ -114,30 +114,13 @@ void BareBothPasses(benchmark::State& state) {
 BENCHMARK(BareBothPasses)->Iterations(kLongRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RenderAttractor640x480(benchmark::State& state) {
+  VisitCounts visits;
   for (auto _ : state) {
-    state.PauseTiming();
-    MemorySurface surface(640, 480);
-    state.ResumeTiming();
-    RenderAttractor(kDefaults, kSteps, 640, 480, surface, [](int) {});
-    benchmark::DoNotOptimize(surface.Pixels().data());
+    RenderAttractor(kDefaults, kSteps, 640, 480, visits, [](int) {});
+    benchmark::DoNotOptimize(visits.counts.data());
   }
 }
 BENCHMARK(RenderAttractor640x480)->Unit(benchmark::kMillisecond);
-
-// One visit as the second pass makes it: read, add, write, through the
-// surface interface, at positions spread over the picture.
-void SurfaceVisit(benchmark::State& state) {
-  MemorySurface surface(640, 480);
-  PixelSurface& visited = surface;
-  std::uint32_t position = 1;
-  for (auto _ : state) {
-    position = position * 1664525u + 1013904223u;
-    const int x = static_cast<int>(position % 640), y = static_cast<int>((position >> 10) % 480);
-    visited.Write(x, y, visited.Read(x, y) + HitStep);
-  }
-  benchmark::DoNotOptimize(surface.Pixels().data());
-}
-BENCHMARK(SurfaceVisit);
 
 // Remembers the time per iteration of every benchmark it prints.
 class RecordingReporter : public benchmark::ConsoleReporter {

@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "Colour.h"
 #include "Palette.h"
 #include "Tone.h"
 #include "VisitCounts.h"
 
 namespace gyrel {
 
-// One colour 0x00BBGGRR a pixel, in the order of `visits.counts`. The tone
-// Legacy gives the window's colours (VisitColour) and ignores the palette.
-std::vector<std::uint32_t> ColourVisits(const VisitCounts& visits, Tone tone, Palette palette);
+// One colour a pixel, in the order of `visits.counts`. The tone Legacy
+// gives the window's colours (LegacyColour) and ignores the palette.
+std::vector<Colour> ColourVisits(const VisitCounts& visits, Tone tone, Palette palette);
 
 }  // namespace gyrel

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "Colour.h"
+
 namespace gyrel {
 
 enum class Palette {
@@ -19,8 +21,8 @@ std::span<const std::string_view> PaletteNames();
 std::string_view NameOf(Palette palette);
 std::optional<Palette> PaletteNamed(std::string_view name);
 
-// The colour 0x00BBGGRR of a brightness level. Level 0, the background, is
+// The colour of a brightness level. Level 0, the background, is
 // black in every palette; level 255 is the brightest colour.
-std::uint32_t PaletteColour(Palette palette, std::uint8_t level);
+Colour PaletteColour(Palette palette, std::uint8_t level);
 
 }  // namespace gyrel

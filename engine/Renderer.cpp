@@ -40,18 +40,6 @@ std::int64_t SegmentLength(std::int64_t n) {
   return std::max(kMinSegment, even);
 }
 
-// Paints what was counted, also when the counting failed.
-template <class Count>
-void PaintCounted(VisitCounts& visits, PixelSurface& surface, const Count& count) {
-  try {
-    count();
-  } catch (...) {
-    PaintVisits(visits, surface);
-    throw;
-  }
-  PaintVisits(visits, surface);
-}
-
 // The scales of the bounds a scan found, and the mapping of the second pass.
 PixelMapping Mapping(const OrbitBounds& bounds, int width, int height) {
   const ExtendedPrecision precision;
@@ -100,8 +88,8 @@ OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProg
   return ScanOrbit(params, n, 0, progress).bounds;
 }
 
-void CountVisits(const MapParams& params, std::int64_t n, int width, int height, VisitCounts& visits,
-                 const ReportProgress& progress, int threads) {
+void RenderAttractor(const MapParams& params, std::int64_t n, int width, int height, VisitCounts& visits,
+                     const ReportProgress& progress, int threads) {
   const bool parallel = threads > 1;
   if (!parallel) {
     visits.Reset(width, height);
@@ -118,17 +106,9 @@ void CountVisits(const MapParams& params, std::int64_t n, int width, int height,
 }
 
 void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy,
-               int width, int height, PixelSurface& surface, const ReportProgress& progress) {
-  VisitCounts visits;
+               int width, int height, VisitCounts& visits, const ReportProgress& progress) {
   visits.Reset(width, height);
-  PaintCounted(visits, surface,
-               [&] { PlotSequential(params, n, MappingOf(bounds, sx, sy, width, height), visits, progress); });
-}
-
-void RenderAttractor(const MapParams& params, std::int64_t n, int width, int height, PixelSurface& surface,
-                     const ReportProgress& progress, int threads) {
-  VisitCounts visits;
-  PaintCounted(visits, surface, [&] { CountVisits(params, n, width, height, visits, progress, threads); });
+  PlotSequential(params, n, MappingOf(bounds, sx, sy, width, height), visits, progress);
 }
 
 }  // namespace gyrel

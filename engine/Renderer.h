@@ -8,7 +8,6 @@
 
 #include "Orbit.h"
 #include "OrbitScan.h"
-#include "PixelSurface.h"
 #include "VisitCounts.h"
 
 namespace gyrel {
@@ -20,21 +19,17 @@ namespace gyrel {
 // with the same counts, failures and progress reports.
 OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProgress& progress);
 
-// Counts the visits of n iterations at width x height into `visits`,
-// which it resizes and zeroes first (on several threads, on a spare core
-// while the first pass runs: `progress` must not read `visits`); after a
-// failure `visits` holds the visits made before it.
-void CountVisits(const MapParams& params, std::int64_t n, int width, int height, VisitCounts& visits,
-                 const ReportProgress& progress, int threads = 1);
-
-// The second pass alone, on the calling thread, painted onto `surface`
-// (which has the given size) as PaintVisits does, also after a failure.
-void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy,
-               int width, int height, PixelSurface& surface, const ReportProgress& progress);
-
-// Both passes onto `surface`, a black picture of width x height: each
-// pixel gets VisitColour of its visits, also after a failure.
-void RenderAttractor(const MapParams& params, std::int64_t n, int width, int height, PixelSurface& surface,
+// Both passes: counts the visits of n iterations at width x height into
+// `visits`, which it resizes and zeroes first (on several threads, on a
+// spare core while the first pass runs: `progress` must not read
+// `visits`); after a failure `visits` holds the visits made before it.
+void RenderAttractor(const MapParams& params, std::int64_t n, int width, int height, VisitCounts& visits,
                      const ReportProgress& progress, int threads = 1);
+
+// The second pass alone, on the calling thread, with the given minima and
+// scales, counted into `visits` as RenderAttractor counts, also after a
+// failure.
+void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy,
+               int width, int height, VisitCounts& visits, const ReportProgress& progress);
 
 }  // namespace gyrel

@@ -18,7 +18,7 @@ void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const std::uint32_t> colours) {
+std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const Colour> colours) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   const std::size_t w = static_cast<std::size_t>(width);
@@ -54,13 +54,12 @@ std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const std
   out.resize(fileSize);
   std::uint8_t* at = out.data() + kFileHeaderSize + kInfoHeaderSize;
   for (std::size_t row = h; row-- > 0;) {
-    const std::uint32_t* colour = colours.data() + row * w;
+    const Colour* colour = colours.data() + row * w;
     std::uint8_t* pixel = at;
     for (std::size_t x = 0; x < w; ++x, pixel += kBytesPerPixel) {
-      const std::uint32_t c = colour[x];  // 0x00BBGGRR; the file holds blue, green, red
-      pixel[0] = static_cast<std::uint8_t>(c >> 16);
-      pixel[1] = static_cast<std::uint8_t>(c >> 8);
-      pixel[2] = static_cast<std::uint8_t>(c);
+      pixel[0] = colour[x].Blue();
+      pixel[1] = colour[x].Green();
+      pixel[2] = colour[x].Red();
     }
     at += rowSize;  // the padding stays zero from the resize
   }

@@ -5,12 +5,14 @@
 #include <span>
 #include <vector>
 
+#include "Colour.h"
+
 namespace gyrel {
 
 // A 14-byte file header, a 40-byte information header and the rows from the
 // bottom up, three bytes a pixel (blue, green, red), each row padded to a
-// multiple of four bytes. `colours` holds width * height values 0x00BBGGRR,
-// row by row from the top.
-std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const std::uint32_t> colours);
+// multiple of four bytes. `colours` holds width * height colours, row by row
+// from the top.
+std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const Colour> colours);
 
 }  // namespace gyrel

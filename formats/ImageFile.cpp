@@ -17,7 +17,7 @@ std::optional<ImageFormat> ImageFormatOf(std::string_view fileName) {
 }
 
 std::vector<std::uint8_t> EncodeImage(ImageFormat format, int width, int height,
-                                      std::span<const std::uint32_t> colours, std::span<const PngText> texts) {
+                                      std::span<const Colour> colours, std::span<const PngText> texts) {
   switch (format) {
     case ImageFormat::Png:
       return EncodePng(width, height, colours, texts);

@@ -18,9 +18,9 @@ enum class ImageFormat { Bmp, Png };
 // case; nullopt for any other name.
 std::optional<ImageFormat> ImageFormatOf(std::string_view fileName);
 
-// `colours` holds width * height values 0x00BBGGRR, row by row from the top.
+// `colours` holds width * height colours, row by row from the top.
 // BMP is 24-bit and has no place for texts: they are dropped there.
 std::vector<std::uint8_t> EncodeImage(ImageFormat format, int width, int height,
-                                      std::span<const std::uint32_t> colours, std::span<const PngText> texts = {});
+                                      std::span<const Colour> colours, std::span<const PngText> texts = {});
 
 }  // namespace gyrel

@@ -70,7 +70,7 @@ bool IsKeyword(const std::string& keyword) {
 // is used afterwards; its caller owns every buffer.
 struct EncodeJob {
   int width, height;
-  const std::uint32_t* colours;
+  const Colour* colours;
   png_text* texts;
   int textCount;
   png_byte* row;
@@ -88,11 +88,11 @@ bool Encode(const PngWriter& writer, const EncodeJob& job) {
   png_write_info(png, info);
   const std::size_t w = static_cast<std::size_t>(job.width);
   for (int y = 0; y < job.height; ++y) {
-    const std::uint32_t* colour = job.colours + static_cast<std::size_t>(y) * w;
+    const Colour* colour = job.colours + static_cast<std::size_t>(y) * w;
     for (std::size_t x = 0; x < w; ++x) {
-      job.row[3 * x] = static_cast<png_byte>(colour[x]);  // red is the low byte
-      job.row[3 * x + 1] = static_cast<png_byte>(colour[x] >> 8);
-      job.row[3 * x + 2] = static_cast<png_byte>(colour[x] >> 16);
+      job.row[3 * x] = colour[x].Red();
+      job.row[3 * x + 1] = colour[x].Green();
+      job.row[3 * x + 2] = colour[x].Blue();
     }
     png_write_row(png, job.row);
   }
@@ -102,7 +102,7 @@ bool Encode(const PngWriter& writer, const EncodeJob& job) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::uint32_t> colours,
+std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Colour> colours,
                                     std::span<const PngText> texts) {
   const std::size_t w = static_cast<std::size_t>(width);
   if (width <= 0 || height <= 0 || colours.size() != w * static_cast<std::size_t>(height)) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Colour.h"
+
 namespace gyrel {
 
 // One text chunk: a keyword of 1 to 79 printable Latin-1 characters (no
@@ -16,11 +18,11 @@ struct PngText {
   bool operator==(const PngText&) const = default;
 };
 
-// `colours` holds width * height values 0x00BBGGRR, row by row from the top.
+// `colours` holds width * height colours, row by row from the top.
 // The texts are written before the pixels, in the order given: as tEXt when
 // they are plain ASCII, else as uncompressed iTXt. Nothing else is written
 // (no time of creation), so the same input gives the same bytes.
-std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::uint32_t> colours,
+std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Colour> colours,
                                     std::span<const PngText> texts = {});
 
 // The texts are read back by ReadPngTexts (PngTextReader.h).

@@ -31,7 +31,7 @@ Picture ReadPng(std::span<const std::uint8_t> file) {
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    picture.colours.push_back(static_cast<std::uint32_t>(rgb[i + 2]) << 16 | rgb[i + 1] << 8 | rgb[i]);
+    picture.colours.push_back(gyrel::Colour(static_cast<std::uint32_t>(rgb[i + 2]) << 16 | rgb[i + 1] << 8 | rgb[i]));
   }
   return picture;
 }
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
   for (std::size_t i = 0; i < pixels; ++i) {
     const std::size_t at = rest.size() >= 3 ? 3 * (i % (rest.size() / 3)) : 0;
-    picture.colours.push_back(rest.size() >= 3 ? rest[at] | rest[at + 1] << 8 | rest[at + 2] << 16 : 0);
+    picture.colours.push_back(gyrel::Colour(rest.size() >= 3 ? rest[at] | rest[at + 1] << 8 | rest[at + 2] << 16 : 0));
   }
 
   const std::vector<std::uint8_t> bmp =

@@ -1,6 +1,6 @@
 // The renderer with small counts and sizes and any parameters: it ends
-// with a picture or a floating-point failure, every pixel has the colour of
-// a whole number of visits, the visits are no more than the iterations,
+// with its counts or a floating-point failure, the visits are no more than
+// the iterations,
 // progress never goes back, and the plot on several threads gives the
 // same picture, failure and progress as on one.
 
@@ -12,7 +12,6 @@
 
 #include "FloatFailures.h"
 #include "FuzzCheck.h"
-#include "MemorySurface.h"
 #include "Renderer.h"
 #include "VisitCounts.h"
 
@@ -21,7 +20,7 @@ namespace {
 using gyrel::fuzz::Check;
 
 struct Outcome {
-  std::vector<gyrel::Colour> pixels;
+  std::vector<std::uint16_t> counts;
   std::optional<std::string> failure;
   std::vector<int> progress;
   bool operator==(const Outcome&) const = default;
@@ -29,14 +28,14 @@ struct Outcome {
 
 Outcome Render(const gyrel::MapParams& params, std::int64_t n, int width, int height, int threads) {
   Outcome outcome;
-  gyrel::MemorySurface surface(width, height);
+  gyrel::VisitCounts visits;
   try {
-    gyrel::RenderAttractor(params, n, width, height, surface, [&](int percent) { outcome.progress.push_back(percent); },
+    gyrel::RenderAttractor(params, n, width, height, visits, [&](int percent) { outcome.progress.push_back(percent); },
                            threads);
   } catch (const gyrel::EMathError& failure) {
     outcome.failure = failure.what();
   }
-  outcome.pixels = surface.Pixels();
+  outcome.counts = visits.counts;
   return outcome;
 }
 
@@ -56,17 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int threads = 2 + data[22] % 3;
 
   const Outcome sequential = Render(params, n, width, height, 1);
-  // At most 5000 visits: no pixel comes near white.
+  Check(sequential.counts.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+        "a count for every pixel");
   std::uint64_t visits = 0;
-  for (const gyrel::Colour colour : sequential.pixels) {
-    Check(colour % gyrel::HitStep == 0, "a pixel holds whole visits");
-    visits += colour / gyrel::HitStep;
-  }
+  for (const std::uint16_t count : sequential.counts) visits += count;
   Check(visits <= static_cast<std::uint64_t>(n), "no more visits than iterations");
   for (std::size_t i = 0; i < sequential.progress.size(); ++i) {
     Check(sequential.progress[i] >= 0 && sequential.progress[i] <= 100, "progress is a percentage");
     Check(i == 0 || sequential.progress[i] >= sequential.progress[i - 1], "progress never goes back");
   }
-  Check(Render(params, n, width, height, threads) == sequential, "several threads draw what one draws");
+  Check(Render(params, n, width, height, threads) == sequential, "several threads count what one counts");
   return 0;
 }

@@ -1,14 +1,12 @@
 #pragma once
 // Colours and rectangles as the canvas takes them.
 
-#include <cstdint>
+#include "Colour.h"
 
-// 0x00BBGGRR, red in the low byte.
-using TColor = std::uint32_t;
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clWhite = 0xFFFFFF;
-// What a pixel read outside the bitmap gives.
-inline constexpr TColor clInvalid = 0xFFFFFFFF;
+inline constexpr gyrel::Colour clBlack = gyrel::Black;
+inline constexpr gyrel::Colour clWhite = gyrel::White;
+// What a pixel read outside the bitmap gives: no colour a bitmap holds.
+inline constexpr gyrel::Colour clInvalid{0xFFFFFFFF};
 
 // Right and bottom edges excluded.
 struct TRect {

@@ -10,6 +10,7 @@
 class TBitmap {
  public:
   // A size of zero or less in either direction gives an empty bitmap.
+  // Throws std::bad_alloc when the memory for the pixels cannot be had.
   TBitmap(int width, int height);
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;

@@ -22,22 +22,30 @@ void TCanvas::FillRect(const TRect& area) {
   Changed();
 }
 
-TColor TCanvas::Pixel(int x, int y) const {
+gyrel::Colour TCanvas::Pixel(int x, int y) const {
   if (!Contains(x, y)) return clInvalid;
   return FromQRgb(reinterpret_cast<const QRgb*>(pixels_.constScanLine(y))[x]);
 }
 
-void TCanvas::SetPixel(int x, int y, TColor colour) {
+void TCanvas::SetPixel(int x, int y, gyrel::Colour colour) {
   if (!Contains(x, y)) return;
   reinterpret_cast<QRgb*>(pixels_.scanLine(y))[x] = ToQRgb(colour);
+}
+
+void TCanvas::SetRow(int y, std::span<const gyrel::Colour> colours) {
+  if (y < 0 || y >= pixels_.height()) return;
+  const std::size_t width = std::min(colours.size(), static_cast<std::size_t>(pixels_.width()));
+  auto* row = reinterpret_cast<QRgb*>(pixels_.scanLine(y));
+  std::transform(colours.begin(), colours.begin() + static_cast<std::ptrdiff_t>(width), row, ToQRgb);
 }
 
 void TCanvas::Changed() const {
   if (changed_) changed_();
 }
 
-QRgb ToQRgb(TColor colour) {
-  return 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
-}
+QRgb ToQRgb(gyrel::Colour colour) { return qRgb(colour.Red(), colour.Green(), colour.Blue()); }
 
-TColor FromQRgb(QRgb rgb) { return (rgb >> 16 & 0xFFu) | (rgb & 0xFF00u) | (rgb & 0xFFu) << 16; }
+gyrel::Colour FromQRgb(QRgb rgb) {
+  return gyrel::Colour::FromRgb(static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
+                                static_cast<std::uint8_t>(qBlue(rgb)));
+}

@@ -1,14 +1,15 @@
 #pragma once
-// Drawing on a bitmap: rectangle fill with the brush colour, and pixel read
-// and write.
+// Drawing on a bitmap: rectangle fill with the brush colour, pixel read and
+// write, and whole rows written at once.
 
 #include <QImage>
 #include <functional>
+#include <span>
 
 #include "GraphicsTypes.h"
 
 struct TBrush {
-  TColor Color = clWhite;
+  gyrel::Colour Color = clWhite;
 };
 
 class TCanvas {
@@ -26,11 +27,15 @@ class TCanvas {
   void FillRect(const TRect& area);
 
   // clInvalid outside the bitmap.
-  TColor Pixel(int x, int y) const;
+  gyrel::Colour Pixel(int x, int y) const;
   // Ignored outside the bitmap; the high byte of `colour` is not kept. Not
   // reported one by one: whoever writes a run of pixels calls Changed once
   // after it.
-  void SetPixel(int x, int y, TColor colour);
+  void SetPixel(int x, int y, gyrel::Colour colour);
+  // Row y from its left edge, one colour a pixel, straight into the
+  // bitmap's scanline; colours past the right edge and rows outside the
+  // bitmap are ignored. Not reported, as SetPixel.
+  void SetRow(int y, std::span<const gyrel::Colour> colours);
 
   // Reports a change to whoever shows the bitmap.
   void Changed() const;
@@ -43,6 +48,6 @@ class TCanvas {
   TBrush brush_;
 };
 
-// Between the canvas's 0x00BBGGRR and the image's 0xFFRRGGBB.
-QRgb ToQRgb(TColor colour);
-TColor FromQRgb(QRgb rgb);
+// Between the program's colours and the image's opaque QRgb.
+QRgb ToQRgb(gyrel::Colour colour);
+gyrel::Colour FromQRgb(QRgb rgb);

@@ -20,7 +20,7 @@ void TPicture::SaveToFile(const QString& fileName) const {
   if (!bitmap_) return;
   const int width = bitmap_->Width();
   const int height = bitmap_->Height();
-  std::vector<std::uint32_t> colours;
+  std::vector<gyrel::Colour> colours;
   colours.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   const TCanvas& canvas = bitmap_->Canvas();
   for (int y = 0; y < height; ++y)

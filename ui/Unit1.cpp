@@ -1,8 +1,8 @@
 #include "Unit1.h"
 
 #include <memory>
+#include <new>
 
-#include "CanvasSurface.h"
 #include "Extended.h"
 #include "ExtendedTexts.h"
 #include "Failures.h"
@@ -11,6 +11,7 @@
 #include "MessageBoxes.h"
 #include "Renderer.h"
 #include "TApplication.h"
+#include "VisitPicture.h"
 
 TForm1* Form1 = nullptr;
 int DrawWidth = 0;
@@ -43,9 +44,23 @@ void TForm1::FormResize(TObject*) {
 void TForm1::ScrollBar1Change(TObject*) { Label4->SetCaption(IntToStr(ScrollBar1->Position())); }
 
 void TForm1::Button1Click(TObject* Sender) {
-  DrawWidth = Image1->Width();
-  DrawHeight = Image1->Height();
-  Image1->Picture().SetBitmap(std::make_unique<TBitmap>(DrawWidth, DrawHeight));
+  // The memory of the picture and of its counts first: where it cannot be
+  // had, the window keeps its last drawing.
+  const int width = Image1->Width();
+  const int height = Image1->Height();
+  std::unique_ptr<TBitmap> bitmap;
+  gyrel::VisitCounts visits;
+  try {
+    bitmap = std::make_unique<TBitmap>(width, height);
+    visits.Reset(width, height);
+  } catch (const std::bad_alloc&) {
+    ShowMessage(Application->Dialogs(), QStringLiteral("Не хватает памяти для картинки ") + IntToStr(width) + u'x' +
+                                            IntToStr(height) + QStringLiteral(". Уменьшите окно."));
+    return;
+  }
+  DrawWidth = width;
+  DrawHeight = height;
+  Image1->Picture().SetBitmap(std::move(bitmap));
   Button3Click(Sender);
 
   gyrel::MapParams params;
@@ -59,9 +74,10 @@ void TForm1::Button1Click(TObject* Sender) {
   }
   const int n = ScrollBar1->Position();
 
-  CanvasSurface surface(Image1->Canvas());
-  gyrel::RenderAttractor(params, n, DrawWidth, DrawHeight, surface,
-                         [](int percent) { Form1->SetCaption(IntToStr(percent) + u'%'); });
+  PaintRendered(visits, Image1->Canvas(), [&] {
+    gyrel::RenderAttractor(params, n, DrawWidth, DrawHeight, visits,
+                           [](int percent) { Form1->SetCaption(IntToStr(percent) + u'%'); });
+  });
   Form1->SetCaption(QStringLiteral("Gyrel"));
 }
 

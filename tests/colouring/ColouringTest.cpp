@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EnginePicture.h"
+#include "LegacyTone.h"
 #include "Renderer.h"
 
 namespace gyrel {
@@ -10,8 +13,16 @@ namespace {
 
 VisitCounts Counts(const MapParams& params, std::int64_t n, int width, int height) {
   VisitCounts visits;
-  CountVisits(params, n, width, height, visits, [](int) {});
+  RenderAttractor(params, n, width, height, visits, [](int) {});
   return visits;
+}
+
+// The colour a pixel gets from its visits one by one on a black picture
+// that keeps 24-bit colour.
+Colour VisitedOneByOne(std::uint16_t visits) {
+  std::uint32_t stored = 0;
+  for (int visit = 0; visit < visits; ++visit) stored = std::min<std::uint32_t>(stored + HitStep, 0xFFFFFF);
+  return Colour(stored);
 }
 
 TEST(ColourVisits, TheLegacyToneIsTheWindowsPicture) {
@@ -19,13 +30,16 @@ TEST(ColourVisits, TheLegacyToneIsTheWindowsPicture) {
     long double a, b, c;
     std::int64_t n;
     int width, height;
+    bool white;  // some pixels pass 24 bits
   };
-  // The second case is dense enough for white pixels.
-  for (const Case& c : {Case{1.5L, 1.5L, 1.5L, 50000, 160, 120}, Case{-1.1L, 0.2L, 2.0L, 200000, 31, 17}}) {
-    const MapParams params = Params(c.a, c.b, c.c);
-    const std::vector<Colour> picture = EnginePicture(params, c.n, c.width, c.height);
+  for (const Case& c : {Case{1.5L, 1.5L, 1.5L, 50000, 160, 120, false}, Case{-1.1L, 0.2L, 2.0L, 200000, 31, 17, false},
+                        Case{1.5L, 1.5L, 1.5L, 100000, 3, 2, true}}) {
+    const VisitCounts visits = Counts(Params(c.a, c.b, c.c), c.n, c.width, c.height);
+    std::vector<Colour> picture;
+    for (const std::uint16_t count : visits.counts) picture.push_back(VisitedOneByOne(count));
+    ASSERT_EQ(std::count(picture.begin(), picture.end(), White) > 0, c.white);
     for (const Palette palette : {Palette::Grey, Palette::Magma}) {
-      EXPECT_EQ(ColourVisits(Counts(params, c.n, c.width, c.height), Tone::Legacy, palette), picture);
+      EXPECT_EQ(ColourVisits(visits, Tone::Legacy, palette), picture);
     }
   }
 }
@@ -35,11 +49,11 @@ TEST(ColourVisits, OtherTonesColourTheirLevels) {
   for (const Tone tone : {Tone::Linear, Tone::Sqrt, Tone::Log, Tone::EqHist}) {
     const std::vector<std::uint8_t> levels = ToneLevels(tone, visits.counts);
     for (const Palette palette : {Palette::Grey, Palette::Magma, Palette::Viridis}) {
-      const std::vector<std::uint32_t> colours = ColourVisits(visits, tone, palette);
+      const std::vector<Colour> colours = ColourVisits(visits, tone, palette);
       ASSERT_EQ(colours.size(), visits.counts.size());
       for (std::size_t i = 0; i < colours.size(); ++i) {
         ASSERT_EQ(colours[i], PaletteColour(palette, levels[i])) << NameOf(tone) << ' ' << NameOf(palette) << ' ' << i;
-        ASSERT_EQ(colours[i] == 0, visits.counts[i] == 0) << "the background and nothing else is black";
+        ASSERT_EQ(colours[i] == Black, visits.counts[i] == 0) << "the background and nothing else is black";
       }
     }
   }

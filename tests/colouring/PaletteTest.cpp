@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "ColourValues.h"
+
 namespace gyrel {
 namespace {
 
@@ -11,12 +13,10 @@ struct Channels {
   int red, green, blue;
 };
 
-Channels Split(std::uint32_t colour) {
-  return {static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF), static_cast<int>(colour >> 16 & 0xFF)};
-}
+Channels Split(Colour colour) { return {colour.Red(), colour.Green(), colour.Blue()}; }
 
 // Relative luminance of sRGB, as WCAG defines it.
-double Luminance(std::uint32_t colour) {
+double Luminance(Colour colour) {
   const auto linear = [](int channel) {
     const double c = channel / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -32,9 +32,9 @@ TEST(PaletteColour, TheBackgroundIsBlackAndTheTopIsTheBrightest) {
   };
   for (const Case& c : {Case{Palette::Grey, 0x010101, 0xFFFFFF}, Case{Palette::Magma, 0x050001, 0xBFFDFC},
                         Case{Palette::Viridis, 0x560244, 0x25E7FD}}) {
-    EXPECT_EQ(PaletteColour(c.palette, 0), 0u) << NameOf(c.palette);
-    EXPECT_EQ(PaletteColour(c.palette, 1), c.darkest) << NameOf(c.palette);
-    EXPECT_EQ(PaletteColour(c.palette, 255), c.brightest) << NameOf(c.palette);
+    EXPECT_EQ(PaletteColour(c.palette, 0), Black) << NameOf(c.palette);
+    EXPECT_EQ(PaletteColour(c.palette, 1), Colour(c.darkest)) << NameOf(c.palette);
+    EXPECT_EQ(PaletteColour(c.palette, 255), Colour(c.brightest)) << NameOf(c.palette);
   }
 }
 

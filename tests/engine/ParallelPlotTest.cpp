@@ -8,6 +8,7 @@
 
 #include "EnginePicture.h"
 #include "ExtendedOfLongDouble.h"
+#include "LegacyTone.h"
 #include "PlotPass.h"
 #include "ReferenceRenderer.h"
 #include "Renderer.h"
@@ -49,7 +50,7 @@ Counted Counting(const Count& count) {
   } catch (const EMathError&) {
     counted.outcome.failure = TextOf(std::current_exception());
   }
-  for (const std::uint16_t visits : counted.visits.counts) counted.outcome.picture.push_back(VisitColour(visits));
+  for (const std::uint16_t visits : counted.visits.counts) counted.outcome.picture.push_back(LegacyColour(visits));
   return counted;
 }
 
@@ -79,19 +80,12 @@ TEST_P(SameAsOneByOne, OnEveryThreadCount) {
   for (const int threads : kThreadCounts) {
     SCOPED_TRACE("threads " + std::to_string(threads));
     const Counted counted = Counting([&](VisitCounts& visits, const ReportProgress& progress) {
-      CountVisits(c.params, c.n, c.width, c.height, visits, progress, threads);
+      RenderAttractor(c.params, c.n, c.width, c.height, visits, progress, threads);
     });
+    // The legacy tone's colours of the counts are the picture the visits
+    // one by one leave on the surface, white past 24 bits included.
     ExpectSame(counted.outcome, OutcomeOf(expected));
     EXPECT_TRUE(counted.visits.counts == expectedCounts) << "the counts differ";
-
-    MemorySurface surface(c.width, c.height);
-    std::vector<int> reports;
-    try {
-      RenderAttractor(c.params, c.n, c.width, c.height, surface, [&](int p) { reports.push_back(p); }, threads);
-    } catch (const EMathError&) {
-    }
-    EXPECT_TRUE(surface.Pixels() == expected.picture.Pixels()) << "the surface differs";
-    EXPECT_EQ(reports, expected.reports);
   }
 }
 

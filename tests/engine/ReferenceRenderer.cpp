@@ -54,7 +54,7 @@ void Plot(const MapParams& params, std::int64_t n, Real6Value xmin, Real6Value y
   int px = width / 2, py = height / 2;
   for (std::int64_t j = 1; j <= n; ++j) {
     render.visits.push_back({px, py});
-    render.picture.Write(px, py, render.picture.Read(px, py) + 1000);
+    render.picture.Write(px, py, render.picture.Read(px, py).Value() + 1000);
     point = Step(point, operands);
     px = Round((point.x.Value() - xmin.Value()) * sx.Value());
     py = Round((point.y.Value() - ymin.Value()) * sy.Value());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "EnginePicture.h"
 #include "Extended.h"
 #include "ExtendedOfLongDouble.h"
-#include "MemorySurface.h"
 #include "ReferenceRenderer.h"
 
 namespace gyrel {
@@ -27,26 +27,14 @@ std::string Digits12(Extended v) {
   return text;
 }
 
-// A black surface that also remembers every write, inside or not.
-class RecordingSurface final : public PixelSurface {
- public:
-  RecordingSurface(int width, int height) : pixels_(width, height) {}
-  Colour Read(int x, int y) const override { return pixels_.Read(x, y); }
-  void Write(int x, int y, std::uint32_t value) override {
-    writes.push_back({x, y});
-    pixels_.Write(x, y, value);
-  }
-  const MemorySurface& Pixels() const { return pixels_; }
-  std::vector<std::pair<int, int>> writes;
-
- private:
-  MemorySurface pixels_;
-};
+std::uint64_t TotalVisits(const VisitCounts& visits) {
+  return std::accumulate(visits.counts.begin(), visits.counts.end(), std::uint64_t{0});
+}
 
 std::vector<int> Reports(const MapParams& params, int n, int width, int height) {
   std::vector<int> reports;
-  MemorySurface surface(width, height);
-  RenderAttractor(params, n, width, height, surface, [&](int percent) { reports.push_back(percent); });
+  VisitCounts visits;
+  RenderAttractor(params, n, width, height, visits, [&](int percent) { reports.push_back(percent); });
   return reports;
 }
 
@@ -90,31 +78,25 @@ TEST(RenderAttractor, DefaultsDropExactlyTwoVisitsPastTheEdges) {
   EXPECT_TRUE((outside[0].second == 480) != (outside[1].second == 480));
 
   VisitCounts visits;
-  CountVisits(kDefaults, 50000, 640, 480, visits, [](int) {});
-  std::uint64_t total = 0;
-  for (const std::uint16_t count : visits.counts) total += count;
-  EXPECT_EQ(total, 49998u);
+  RenderAttractor(kDefaults, 50000, 640, 480, visits, [](int) {});
+  EXPECT_EQ(TotalVisits(visits), 49998u);
   EXPECT_GE(visits.At(320, 240), 1) << "the first visit goes to the centre";
-  MemorySurface surface(640, 480);
-  RenderAttractor(kDefaults, 50000, 640, 480, surface, [](int) {});
-  std::uint64_t sum = 0;
-  for (const Colour c : surface.Pixels()) sum += c;
-  EXPECT_EQ(sum, 49998u * HitStep);  // no pixel was visited often enough to saturate
 }
 
 TEST(RenderAttractor, SameInputSamePicture) {
-  MemorySurface first(320, 200), second(320, 200);
+  VisitCounts first, second;
   RenderAttractor(Params(-1.2L, 0.3L, 2.0L), 20000, 320, 200, first, [](int) {});
   RenderAttractor(Params(-1.2L, 0.3L, 2.0L), 20000, 320, 200, second, [](int) {});
-  EXPECT_EQ(first.Pixels(), second.Pixels());
+  EXPECT_EQ(first.counts, second.counts);
 }
 
 TEST(RenderAttractor, NoIterationsNoVisitsNoReports) {
   for (const int n : {0, -1, -100000}) {
-    RecordingSurface surface(64, 48);
+    VisitCounts visits;
     std::vector<int> reports;
-    EXPECT_NO_THROW(RenderAttractor(kDefaults, n, 64, 48, surface, [&](int p) { reports.push_back(p); }));
-    EXPECT_TRUE(surface.writes.empty()) << n;
+    EXPECT_NO_THROW(RenderAttractor(kDefaults, n, 64, 48, visits, [&](int p) { reports.push_back(p); }));
+    EXPECT_EQ(visits.counts.size(), 64u * 48u) << n;
+    EXPECT_EQ(TotalVisits(visits), 0u) << n;
     EXPECT_TRUE(reports.empty()) << n;
   }
 }
@@ -126,11 +108,10 @@ TEST(RenderAttractor, OneIterationVisitsTheCentre) {
   EXPECT_EQ(bounds.xmin.Bytes(), ToReal6(Ext(1e38L)));  // a new maximum is never a minimum
   EXPECT_EQ(bounds.ymin.Bytes(), ToReal6(Ext(1e38L)));
 
-  RecordingSurface surface(65, 49);
-  RenderAttractor(kDefaults, 1, 65, 49, surface, [](int) {});
-  ASSERT_EQ(surface.writes.size(), 1u);
-  EXPECT_EQ(surface.writes[0], std::pair(32, 24));
-  EXPECT_EQ(surface.Read(32, 24), HitStep);
+  VisitCounts visits;
+  RenderAttractor(kDefaults, 1, 65, 49, visits, [](int) {});
+  EXPECT_EQ(TotalVisits(visits), 1u);
+  EXPECT_EQ(visits.At(32, 24), 1);
 }
 
 struct ProgressCase {
@@ -172,15 +153,15 @@ TEST(RenderAttractor, AZeroRangeFailsBeforeAnyVisit) {
                        Case{0, 0, "Invalid floating point operation"},
                        // the width's division comes first and succeeds if the width is not 0
                        Case{640, 0, "Floating point division by zero"}}) {
-    RecordingSurface surface(8, 8);
+    VisitCounts visits;
     int lastReport = -1;
     try {
-      RenderAttractor(Params(0, 1.5L, 1.5L), 50000, c.width, c.height, surface, [&](int p) { lastReport = p; });
+      RenderAttractor(Params(0, 1.5L, 1.5L), 50000, c.width, c.height, visits, [&](int p) { lastReport = p; });
       ADD_FAILURE() << "no failure";
     } catch (const EMathError& failure) {
       EXPECT_STREQ(failure.what(), c.failure);
     }
-    EXPECT_TRUE(surface.writes.empty());
+    EXPECT_EQ(TotalVisits(visits), 0u);
     EXPECT_EQ(lastReport, 50);
   }
 }
@@ -188,40 +169,37 @@ TEST(RenderAttractor, AZeroRangeFailsBeforeAnyVisit) {
 TEST(RenderAttractor, AScaleBeyondTheRangeOverflows) {
   // Tiny parameters keep the orbit within 10^-37 of the origin, so that
   // 640 over its width does not fit six bytes.
-  RecordingSurface surface(8, 8);
-  EXPECT_THROW(RenderAttractor(Params(1e-37L, 1e-37L, 0), 1000, 640, 480, surface, [](int) {}), EOverflow);
-  EXPECT_TRUE(surface.writes.empty());
+  VisitCounts visits;
+  EXPECT_THROW(RenderAttractor(Params(1e-37L, 1e-37L, 0), 1000, 640, 480, visits, [](int) {}), EOverflow);
+  EXPECT_EQ(TotalVisits(visits), 0u);
 }
 
 TEST(PlotOrbit, APositionBeyond32BitsFailsAfterTheVisitsMade) {
   const OrbitBounds bounds = ScanBounds(kDefaults, 1000, [](int) {});
-  RecordingSurface surface(64, 48);
+  VisitCounts visits;
   const ExtendedPrecision precision;
   const Real6Value huge = Real6Value::Stored(Ext(1e30L));
-  EXPECT_THROW(PlotOrbit(kDefaults, 1000, bounds, huge, huge, 64, 48, surface, [](int) {}), EInvalidOp);
-  ASSERT_EQ(surface.writes.size(), 1u);  // the centre, before the first mapped point
-  EXPECT_EQ(surface.Read(32, 24), HitStep);
+  EXPECT_THROW(PlotOrbit(kDefaults, 1000, bounds, huge, huge, 64, 48, visits, [](int) {}), EInvalidOp);
+  EXPECT_EQ(TotalVisits(visits), 1u);  // the centre, before the first mapped point
+  EXPECT_EQ(visits.At(32, 24), 1);
 }
 
 // With both minima at 0, every point of the orbit that starts at (0, 0)
 // with a = 0 maps to (0, 0): the first visit goes to the centre and all
-// others to the corner, whose colour walks through the sequence of sums.
-Colour CornerAfter(int visits) {
+// others to the corner, whose count grows up to the cap.
+std::uint16_t CornerAfter(int visits) {
   const OrbitBounds bounds{Real6Value(), Real6Value(), Real6Value(), Real6Value()};
-  MemorySurface surface(4, 4);
+  VisitCounts counts;
   const ExtendedPrecision precision;
   const Real6Value one = Real6Value::Stored(1);
-  PlotOrbit(Params(0, 1.5L, 1.5L), visits + 1, bounds, one, one, 4, 4, surface, [](int) {});
-  EXPECT_EQ(surface.Read(2, 2), HitStep);
-  return surface.Read(0, 0);
+  PlotOrbit(Params(0, 1.5L, 1.5L), visits + 1, bounds, one, one, 4, 4, counts, [](int) {});
+  EXPECT_EQ(counts.At(2, 2), 1);
+  return counts.At(0, 0);
 }
 
-TEST(PlotOrbit, RepeatedVisitsWalkThroughTheColours) {
-  const std::pair<int, Colour> steps[] = {{1, 0x0003E8}, {2, 0x0007D0}, {3, 0x000BB8}, {16, 0x003E80},
-                                          {65, 0x00FDE8}, {66, 0x0101D0},  // blue first shows
-                                          {16777, 0xFFFF28},               // the last sum below white
-                                          {16778, White}, {16800, White}}; // then it stays white
-  for (const auto& [visits, colour] : steps) EXPECT_EQ(CornerAfter(visits), colour) << visits << " visits";
+TEST(PlotOrbit, RepeatedVisitsCountUpToTheCap) {
+  const std::pair<int, int> steps[] = {{1, 1}, {16, 16}, {16778, 16778}, {65535, 65535}, {70000, 65535}};
+  for (const auto& [visits, count] : steps) EXPECT_EQ(CornerAfter(visits), count) << visits << " visits";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BmpFile.h"
+#include "ColourValues.h"
 
 namespace gyrel {
 namespace {
@@ -20,7 +21,7 @@ TEST(ImageFormatOf, GoesByTheExtensionInAnyCase) {
 }
 
 TEST(EncodeImage, WritesEachFormatWithItsEncoder) {
-  const std::vector<std::uint32_t> colours = {0x0003E8, 0x123456, 0xFFFFFF, 0x000000};
+  const std::vector<Colour> colours = Colours({0x0003E8, 0x123456, 0xFFFFFF, 0x000000});
   const std::vector<PngText> texts = {{"Title", "four pixels"}};
   EXPECT_EQ(EncodeImage(ImageFormat::Bmp, 2, 2, colours, texts), EncodeBmp24(2, 2, colours));
   EXPECT_EQ(EncodeImage(ImageFormat::Png, 2, 2, colours, texts), EncodePng(2, 2, colours, texts));

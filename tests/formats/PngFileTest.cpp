@@ -6,14 +6,15 @@
 
 #include <string>
 
+#include "ColourValues.h"
 #include "PngChunks.h"
 #include "PngTextReader.h"
 
 namespace gyrel {
 namespace {
 
-// 0x00BBGGRR values decoded by libpng's own reader.
-std::vector<std::uint32_t> DecodeColours(const Bytes& file, int& width, int& height) {
+// The colours libpng's own reader decodes, put together by hand.
+std::vector<Colour> DecodeColours(const Bytes& file, int& width, int& height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return {};
@@ -22,13 +23,13 @@ std::vector<std::uint32_t> DecodeColours(const Bytes& file, int& width, int& hei
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
   width = static_cast<int>(image.width);
   height = static_cast<int>(image.height);
-  std::vector<std::uint32_t> colours;
-  for (std::size_t i = 0; i < rgb.size(); i += 3) colours.push_back(rgb[i + 2] << 16 | rgb[i + 1] << 8 | rgb[i]);
+  std::vector<Colour> colours;
+  for (std::size_t i = 0; i < rgb.size(); i += 3) colours.push_back(Colour(rgb[i + 2] << 16 | rgb[i + 1] << 8 | rgb[i]));
   return colours;
 }
 
-const std::vector<std::uint32_t> kColours = {0x0003E8, 0x123456, 0xFFFFFF,  // top row
-                                             0x000000, 0xABCDEF, 0x010203};
+const std::vector<Colour> kColours = Colours({0x0003E8, 0x123456, 0xFFFFFF,  // top row
+                                              0x000000, 0xABCDEF, 0x010203});
 
 TEST(EncodePng, HoldsThePixelsRowByRowFromTheTop) {
   const Bytes file = EncodePng(3, 2, kColours);
@@ -52,7 +53,7 @@ TEST(EncodePng, WritesTheTextsBeforeThePixelsAndNothingElse) {
 }
 
 TEST(EncodePng, RefusesAMismatchedPictureOrABadKeyword) {
-  EXPECT_THROW(EncodePng(2, 3, std::vector<std::uint32_t>(5)), std::invalid_argument);
+  EXPECT_THROW(EncodePng(2, 3, std::vector<Colour>(5)), std::invalid_argument);
   EXPECT_THROW(EncodePng(0, 0, {}), std::invalid_argument);
   for (const std::string& keyword : {std::string(), std::string(80, 'k'), std::string(" lead"), std::string("Заголовок")}) {
     const std::vector<PngText> texts = {{keyword, "text"}};

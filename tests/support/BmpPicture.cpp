@@ -16,7 +16,7 @@ Picture DecodeBmp24(const std::vector<std::uint8_t>& file) {
     const std::size_t row = offset + rowSize * (picture.height - 1 - y);
     for (int x = 0; x < picture.width; ++x) {
       const std::size_t at = row + 3 * x;
-      picture.colours.push_back(file[at] << 16 | file[at + 1] << 8 | file[at + 2]);
+      picture.colours.push_back(gyrel::Colour(file[at] << 16 | file[at + 1] << 8 | file[at + 2]));
     }
   }
   return picture;

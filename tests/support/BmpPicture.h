@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-// 0x00BBGGRR values, rows from the top.
+#include "ColourValues.h"
+
+// Rows from the top.
 struct Picture {
   int width = 0, height = 0;
-  std::vector<std::uint32_t> colours;
+  std::vector<gyrel::Colour> colours;
 };
 
 // The picture of a bottom-up 24-bit BMP file with a 40-byte information

@@ -1,7 +1,7 @@
 #include "EnginePicture.h"
 
 #include "ExtendedOfLongDouble.h"
-#include "MemorySurface.h"
+#include "Colouring.h"
 #include "Renderer.h"
 
 namespace gyrel {
@@ -9,9 +9,9 @@ namespace gyrel {
 MapParams Params(long double a, long double b, long double c) { return {ToReal6(Ext(a)), ToReal6(Ext(b)), ToReal6(Ext(c))}; }
 
 std::vector<Colour> EnginePicture(const MapParams& params, std::int64_t n, int width, int height) {
-  MemorySurface surface(width, height, Black);
-  RenderAttractor(params, n, width, height, surface, [](int) {});
-  return surface.Pixels();
+  VisitCounts visits;
+  RenderAttractor(params, n, width, height, visits, [](int) {});
+  return ColourVisits(visits, Tone::Legacy, Palette::Grey);
 }
 
 }  // namespace gyrel

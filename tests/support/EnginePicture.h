@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ColourValues.h"
 #include "Orbit.h"
-#include "PixelSurface.h"
 
 namespace gyrel {
 
@@ -14,7 +14,7 @@ namespace gyrel {
 // target (see ExtendedOfLongDouble.h).
 MapParams Params(long double a, long double b, long double c);
 
-// What the engine draws on a black picture of that size, one thread: the
+// The engine's counts of that size, one thread, in the legacy tone: the
 // window's and gyrel-render's picture, row by row from the top.
 std::vector<Colour> EnginePicture(const MapParams& params, std::int64_t n, int width, int height);
 

@@ -50,7 +50,7 @@ Picture DecodePng(const fs::path& path) {
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);
-  for (std::size_t i = 0; i < rgb.size(); i += 3) picture.colours.push_back(rgb[i + 2] << 16 | rgb[i + 1] << 8 | rgb[i]);
+  for (std::size_t i = 0; i < rgb.size(); i += 3) picture.colours.push_back(Colour(rgb[i + 2] << 16 | rgb[i + 1] << 8 | rgb[i]));
   return picture;
 }
 
@@ -83,9 +83,9 @@ TEST_F(GyrelRender, DefaultBmpHoldsTheEnginePicture) {
   const Picture picture = DecodeBmp24(file);
   EXPECT_EQ(picture.width, 640);
   EXPECT_EQ(picture.height, 480);
-  const std::vector<std::uint32_t> expected = EnginePicture(Params(1.5L, 1.5L, 1.5L), 50000, 640, 480);
+  const std::vector<Colour> expected = EnginePicture(Params(1.5L, 1.5L, 1.5L), 50000, 640, 480);
   EXPECT_EQ(picture.colours, expected);
-  EXPECT_EQ(picture.colours[240 * 640 + 320] & 0xFFFF, 0x03E8u) << "the first visit lands in the centre";
+  EXPECT_EQ(picture.colours[240 * 640 + 320].Value() & 0xFFFF, 0x03E8u) << "the first visit lands in the centre";
 }
 
 TEST_F(GyrelRender, PngAndOddSizesHoldTheSamePixels) {
@@ -102,7 +102,7 @@ TEST_F(GyrelRender, PngAndOddSizesHoldTheSamePixels) {
 }
 
 TEST_F(GyrelRender, EveryThreadCountDrawsTheSamePicture) {
-  const std::vector<std::uint32_t> expected = EnginePicture(Params(-1.1L, 0.2L, 2.0L), 45678, 301, 207);
+  const std::vector<Colour> expected = EnginePicture(Params(-1.1L, 0.2L, 2.0L), 45678, 301, 207);
   for (const char* threads : {"1", "2", "5"}) {
     const std::string path = Path("threads.bmp");
     const Outcome outcome =
@@ -229,10 +229,10 @@ TEST_F(GyrelRender, TheLongestNameIsSaved) {
   EXPECT_EQ(ReadBytes(name).size(), 54u + 16u * 16u * 3u);
 }
 
-std::vector<std::uint32_t> ToneAndPalettePicture(const MapParams& params, int n, int width, int height, Tone tone,
+std::vector<Colour> ToneAndPalettePicture(const MapParams& params, int n, int width, int height, Tone tone,
                                                   Palette palette) {
   VisitCounts visits;
-  CountVisits(params, n, width, height, visits, [](int) {});
+  RenderAttractor(params, n, width, height, visits, [](int) {});
   return ColourVisits(visits, tone, palette);
 }
 
@@ -316,7 +316,7 @@ TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {
                                                            static_cast<std::streamsize>(bytes.size()));
     return (pictures / name).string();
   };
-  const std::vector<std::uint32_t> colours(4 * 3, 0x0003E8);
+  const std::vector<Colour> colours(4 * 3, Colour(0x0003E8));
   const std::vector<std::uint8_t> good = EncodePng(4, 3, colours, std::vector<PngText>{{"gyrel-render options", "-n"}});
   // Files made to cost the reader memory or time, each around a picture's
   // own chunks.

@@ -8,18 +8,20 @@
 #include <string>
 #include <utility>
 
+#include "ColourValues.h"
 #include "TBitmap.h"
 
 namespace {
 
 // Every pixel of `bitmap` is `inside` within `area` and `outside` elsewhere.
-::testing::AssertionResult PaintedAs(const TBitmap& bitmap, const QRect& area, TColor inside, TColor outside) {
+::testing::AssertionResult PaintedAs(const TBitmap& bitmap, const QRect& area, gyrel::Colour inside, gyrel::Colour outside) {
   for (int y = 0; y < bitmap.Height(); ++y)
     for (int x = 0; x < bitmap.Width(); ++x) {
-      const TColor expected = area.contains(x, y) ? inside : outside;
-      const TColor found = bitmap.Canvas().Pixel(x, y);
+      const gyrel::Colour expected = area.contains(x, y) ? inside : outside;
+      const gyrel::Colour found = bitmap.Canvas().Pixel(x, y);
       if (found != expected)
-        return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << found << ", not " << expected;
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << ::testing::PrintToString(found)
+                                             << ", not " << ::testing::PrintToString(expected);
     }
   return ::testing::AssertionSuccess();
 }
@@ -35,12 +37,12 @@ TEST(BitmapTest, SizeOfZeroGivesAnEmptyBitmap) {
   for (auto [width, height] : {std::pair{0, 480}, std::pair{640, 0}, std::pair{-1, 5}}) {
     TBitmap bitmap(width, height);
     EXPECT_EQ(bitmap.Width() * bitmap.Height(), 0);
-    bitmap.Canvas().SetPixel(0, 0, 0x0003E8);
+    bitmap.Canvas().SetPixel(0, 0, gyrel::Colour(0x0003E8));
     EXPECT_EQ(bitmap.Canvas().Pixel(0, 0), clInvalid);
   }
 }
 
-class ColourKeptTest : public ::testing::TestWithParam<TColor> {};
+class ColourKeptTest : public ::testing::TestWithParam<gyrel::Colour> {};
 
 TEST_P(ColourKeptTest, ReadGivesWhatWasWritten) {
   TBitmap bitmap(2, 2);
@@ -50,20 +52,20 @@ TEST_P(ColourKeptTest, ReadGivesWhatWasWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, ColourKeptTest,
-                         ::testing::Values(0x000000u, 0x0003E8u, 0x0007D0u, 0x003E80u, 0x123456u, 0xFEDCBAu,
-                                           0xFFFFFFu));
+                         ::testing::ValuesIn(gyrel::Colours({0x000000, 0x0003E8, 0x0007D0, 0x003E80, 0x123456,
+                                                             0xFEDCBA, 0xFFFFFF})));
 
 TEST(CanvasTest, HighByteIsNotKept) {
   TBitmap bitmap(1, 1);
-  bitmap.Canvas().SetPixel(0, 0, 0x01123456u);
-  EXPECT_EQ(bitmap.Canvas().Pixel(0, 0), 0x123456u);
+  bitmap.Canvas().SetPixel(0, 0, gyrel::Colour(0x01123456));
+  EXPECT_EQ(bitmap.Canvas().Pixel(0, 0), gyrel::Colour(0x123456));
 }
 
 TEST(CanvasTest, RedIsTheLowByte) {
   TBitmap bitmap(1, 1);
-  bitmap.Canvas().SetPixel(0, 0, 0x0000FF);
+  bitmap.Canvas().SetPixel(0, 0, gyrel::Colour(0x0000FF));
   EXPECT_EQ(bitmap.Image().pixel(0, 0) & 0xFFFFFFu, 0xFF0000u);
-  bitmap.Canvas().SetPixel(0, 0, 0xFF0000);
+  bitmap.Canvas().SetPixel(0, 0, gyrel::Colour(0xFF0000));
   EXPECT_EQ(bitmap.Image().pixel(0, 0) & 0xFFFFFFu, 0x0000FFu);
 }
 
@@ -93,9 +95,9 @@ class FillRectTest : public ::testing::TestWithParam<FillCase> {};
 TEST_P(FillRectTest, PaintsTheAreaWithTheBrushOnTheBitmap) {
   const FillCase& c = GetParam();
   TBitmap bitmap(c.width, c.height);
-  bitmap.Canvas().Brush().Color = 0x123456;
+  bitmap.Canvas().Brush().Color = gyrel::Colour(0x123456);
   bitmap.Canvas().FillRect(c.area);
-  EXPECT_TRUE(PaintedAs(bitmap, c.painted, 0x123456, clWhite));
+  EXPECT_TRUE(PaintedAs(bitmap, c.painted, gyrel::Colour(0x123456), clWhite));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"LeftBeyondRight", 3, 2, Rect(2, 1, 1, 2), QRect()},
                       FillCase{"Outside", 3, 2, Rect(3, 0, 5, 2), QRect()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CanvasTest, SetRowWritesFromTheLeftEdgeClippedToTheBitmap) {
+  TBitmap bitmap(3, 2);
+  int changes = 0;
+  bitmap.OnChange = [&changes] { ++changes; };
+  bitmap.Canvas().SetRow(1, gyrel::Colours({0x0003E8, 0x123456, 0xFEDCBA, 0x000000}));  // one past the edge
+  bitmap.Canvas().SetRow(0, gyrel::Colours({0x000000}));
+  for (const int y : {-1, 2}) bitmap.Canvas().SetRow(y, gyrel::Colours({0x000000, 0x000000, 0x000000}));
+  std::vector<gyrel::Colour> pixels;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) pixels.push_back(bitmap.Canvas().Pixel(x, y));
+  EXPECT_EQ(pixels, gyrel::Colours({0x000000, 0xFFFFFF, 0xFFFFFF, 0x0003E8, 0x123456, 0xFEDCBA}));
+  EXPECT_EQ(changes, 0) << "rows are reported by whoever writes them";
+}
 
 TEST(CanvasTest, ReportsFillsAndChangedButNotSinglePixels) {
   TBitmap bitmap(2, 2);

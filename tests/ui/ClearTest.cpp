@@ -11,7 +11,7 @@ using ClearTest = WindowTest;
 
 TEST_F(ClearTest, BeforeTheFirstDrawingChangesNothing) {
   Form1->Button3->click();
-  EXPECT_EQ(PicturePixels(), std::vector<std::uint32_t>(640 * 480, clWhite));
+  EXPECT_EQ(PicturePixels(), std::vector<gyrel::Colour>(640 * 480, clWhite));
   EXPECT_TRUE(User().Boxes().empty());
 }
 
@@ -23,7 +23,7 @@ TEST_F(ClearTest, AfterADrawingPaintsAllOfItBlackWhateverTheWindowSize) {
   const TBitmap* bitmap = Form1->Image1->Picture().Bitmap();
   EXPECT_EQ(bitmap->Width(), 640);
   EXPECT_EQ(bitmap->Height(), 480);
-  EXPECT_EQ(PicturePixels(), std::vector<std::uint32_t>(640 * 480, clBlack));
+  EXPECT_EQ(PicturePixels(), std::vector<gyrel::Colour>(640 * 480, clBlack));
 }
 
 TEST_F(ClearTest, PaintsOnlyTheLastDrawingsArea) {
@@ -32,7 +32,7 @@ TEST_F(ClearTest, PaintsOnlyTheLastDrawingsArea) {
   // A bigger picture than the last drawing: the part beyond it stays.
   Form1->Image1->Picture().SetBitmap(std::make_unique<TBitmap>(800, 568));
   Form1->Button3->click();
-  const std::vector<std::uint32_t> pixels = PicturePixels();
+  const std::vector<gyrel::Colour> pixels = PicturePixels();
   EXPECT_EQ(pixels[639], clBlack);
   EXPECT_EQ(pixels[640], clWhite);
   EXPECT_EQ(pixels[479 * 800], clBlack);
@@ -45,7 +45,7 @@ TEST_F(ClearTest, DrawingIsShownStretchedAfterAResize) {
   ASSERT_EQ(Form1->Image1->size(), QSize(1280, 960));
   const QImage shown = Form1->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shown.size(), QSize(1280, 960));
-  const std::vector<std::uint32_t> drawn = PicturePixels();
+  const std::vector<gyrel::Colour> drawn = PicturePixels();
   int differing = 0;
   for (int y = 0; y < 960; ++y)
     for (int x = 0; x < 1280; ++x)

@@ -25,7 +25,7 @@ TEST_F(RedrawTest, DefaultsGiveTheEnginesPictureAndTheCaptionGyrel) {
 
 TEST_F(RedrawTest, TwoRedrawsGiveTheSamePicture) {
   Form1->Button1->click();
-  const std::vector<std::uint32_t> first = PicturePixels();
+  const std::vector<gyrel::Colour> first = PicturePixels();
   Form1->Button1->click();
   EXPECT_EQ(PicturePixels(), first);
 }
@@ -98,7 +98,7 @@ TEST_F(RedrawTest, ZeroForALeavesTheCaptionAtFiftyPercent) {
   EXPECT_EQ(User().Boxes()[0].text, QStringLiteral("Floating point division by zero."));
   EXPECT_EQ(User().Boxes()[0].icon, QMessageBox::Critical);
   // The scale division fails before any visit.
-  EXPECT_EQ(PicturePixels(), std::vector<std::uint32_t>(640 * 480, clBlack));
+  EXPECT_EQ(PicturePixels(), std::vector<gyrel::Colour>(640 * 480, clBlack));
   // The program carries on: the next command works.
   Form1->Edit1->SetText(Localised(QStringLiteral("1.5")));
   Form1->Button1->click();
@@ -139,7 +139,7 @@ TEST_P(ParameterTextTest, GivesItsPictureMessageOrReport) {
   Form1->Button1->click();
 
   const std::vector<ShownBox>& boxes = User().Boxes();
-  const std::vector<std::uint32_t> black(640 * 480, clBlack);
+  const std::vector<gyrel::Colour> black(640 * 480, clBlack);
   switch (c.outcome) {
     case Outcome::Drawn:
       EXPECT_TRUE(boxes.empty());

@@ -29,7 +29,7 @@ void Put(const QString& path, const QByteArray& contents) {
   ASSERT_EQ(file.write(contents), contents.size());
 }
 
-QByteArray Bmp(int width, int height, const std::vector<std::uint32_t>& colours) {
+QByteArray Bmp(int width, int height, const std::vector<gyrel::Colour>& colours) {
   const std::vector<std::uint8_t> bytes = gyrel::EncodeBmp24(width, height, colours);
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
@@ -144,7 +144,7 @@ TEST_F(SaveTest, BeforeAnyRedrawWritesTheWhiteStartUpPicture) {
   User().AnswerFileDialog(Path("picture.txt"));
   Form1->Button2->click();
   EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("picture.bmp")});
-  EXPECT_EQ(Contents(Path("picture.bmp")), Bmp(640, 480, std::vector<std::uint32_t>(640 * 480, clWhite)));
+  EXPECT_EQ(Contents(Path("picture.bmp")), Bmp(640, 480, std::vector<gyrel::Colour>(640 * 480, clWhite)));
   EXPECT_TRUE(User().Boxes().empty());
 }
 

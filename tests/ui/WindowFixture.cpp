@@ -43,8 +43,8 @@ QChar ExpectedSeparator() {
 
 QString Localised(QString text) { return text.replace(u'.', ExpectedSeparator()); }
 
-std::vector<std::uint32_t> PicturePixels() {
-  std::vector<std::uint32_t> pixels;
+std::vector<gyrel::Colour> PicturePixels() {
+  std::vector<gyrel::Colour> pixels;
   TBitmap* bitmap = Form1->Image1->Picture().Bitmap();
   if (bitmap == nullptr) return pixels;
   for (int y = 0; y < bitmap->Height(); ++y)

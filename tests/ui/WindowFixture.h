@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ColourValues.h"
 #include "EnginePicture.h"
 #include "ScriptedRunner.h"
 #include "TApplication.h"
@@ -39,7 +40,7 @@ QChar ExpectedSeparator();
 QString Localised(QString text);
 
 // The colours of Image1's picture, row by row from the top.
-std::vector<std::uint32_t> PicturePixels();
+std::vector<gyrel::Colour> PicturePixels();
 
 // The engine's picture and the parameters, as every test program has them.
 using gyrel::EnginePicture;

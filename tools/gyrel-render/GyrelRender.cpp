@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   try {
     const MapParams params{Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
     VisitCounts visits;
-    CountVisits(params, options.iterations, options.width, options.height, visits,
-                [&](int percent) { progress.Report(percent); }, options.threads);
+    RenderAttractor(params, options.iterations, options.width, options.height, visits,
+                    [&](int percent) { progress.Report(percent); }, options.threads);
     progress.End();
     const auto file = EncodeImage(options.format, visits.width, visits.height,
                                   ColourVisits(visits, options.tone, options.palette), PictureTexts(options));

@@ -5,10 +5,10 @@
 
 namespace gyrel {
 
-MemorySurface::MemorySurface(int width, int height, Colour fill)
+MemorySurface::MemorySurface(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), StoredColour(fill)) {}
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Black) {}
 
 Colour MemorySurface::Read(int x, int y) const {
   if (!Contains(x, y)) return InvalidColour;
@@ -18,7 +18,7 @@ Colour MemorySurface::Read(int x, int y) const {
 void MemorySurface::Write(int x, int y, std::uint32_t value) {
   if (!Contains(x, y)) return;
   pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
-      StoredColour(value);
+      value > White.Value() ? White : Colour(value);
 }
 
 }  // namespace gyrel
