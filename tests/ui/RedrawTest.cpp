@@ -5,6 +5,11 @@
 #include <QEvent>
 #include <QObject>
 #include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "WindowFixture.h"
 
@@ -103,6 +108,58 @@ TEST_F(RedrawTest, ZeroForALeavesTheCaptionAtFiftyPercent) {
   Form1->Edit1->SetText(Localised(QStringLiteral("1.5")));
   Form1->Button1->click();
   EXPECT_EQ(Form1->Caption(), QStringLiteral("Gyrel"));
+}
+
+// Where the memory for a picture cannot be had (here a limit on the
+// address space): a message, and the window keeps its last drawing and
+// draws again once it is smaller. The size is the one that used to run the
+// program past 8 GiB: 4 GiB for the picture and 2 GiB for its counts.
+// Exits with 0 when all of that holds; in a child process of its own.
+[[noreturn]] void RedrawTooBigForTheMemory(ScriptedRunner& user) {
+  Form1->Button1->click();
+  const std::vector<gyrel::Colour> drawn = PicturePixels();
+  long pages = 0;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) std::exit(2);
+  std::fclose(statm);
+  // What the program holds now, and 1 GiB more.
+  const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+  const rlimit addressSpace{limit, limit};
+  if (::setrlimit(RLIMIT_AS, &addressSpace) != 0) std::exit(2);
+
+  Form1->resize(32767, 32767 + 32);
+  if (Form1->Image1->Width() != 32767 || Form1->Image1->Height() != 32767) {
+    std::fprintf(stderr, "the image is %dx%d\n", Form1->Image1->Width(), Form1->Image1->Height());
+    std::exit(3);
+  }
+  Form1->Button1->click();
+  const std::vector<ShownBox>& boxes = user.Boxes();
+  const QString expected = QStringLiteral("Не хватает памяти для картинки 32767x32767. Уменьшите окно.");
+  if (boxes.size() != 1 || boxes[0].text != expected || boxes[0].icon != QMessageBox::NoIcon ||
+      boxes[0].caption != TestTitle) {
+    std::fprintf(stderr, "%zu boxes, the first: %s\n", boxes.size(), boxes.empty() ? "" : boxes[0].text.toUtf8().constData());
+    std::exit(4);
+  }
+  if (DrawWidth != 640 || DrawHeight != 480 || PicturePixels() != drawn || Form1->Caption() != QStringLiteral("Gyrel")) {
+    std::fprintf(stderr, "the last drawing is not kept\n");
+    std::exit(5);
+  }
+  Form1->resize(320, 232);
+  Form1->Button1->click();
+  if (boxes.size() != 1 || PicturePixels() != EnginePicture(Params(1.5, 1.5, 1.5), 50000, 320, 200)) {
+    std::fprintf(stderr, "no drawing once the window is smaller\n");
+    std::exit(6);
+  }
+  std::exit(0);
+}
+
+TEST_F(RedrawTest, APictureTooBigForTheMemoryIsRefusedWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator ends the program where an allocation fails";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RedrawTooBigForTheMemory(User()), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 enum class Outcome { Drawn, Message, Report };
