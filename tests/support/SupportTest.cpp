@@ -59,6 +59,9 @@ TEST(TemporaryDirectoryTest, IsNewAndEmptyAndGoesWithItsContents) {
     EXPECT_EQ(first.Entries(), 0u);
     fs::create_directories(first / "locked/inner");
     std::ofstream(first / "locked/inner/file") << "x";
+    // Folders no one may read, write or enter, one inside the other: without
+    // root only their owner's giving the rights back makes them removable.
+    ::chmod((first / "locked/inner").c_str(), 0);
     ::chmod((first / "locked").c_str(), 0);
     EXPECT_EQ(first.Entries(), 1u);
     kept = first.Path();

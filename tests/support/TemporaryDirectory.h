@@ -6,8 +6,9 @@
 #include <string>
 
 // A new, empty directory under the system's temporary directory, removed
-// with all it holds when this goes, even where a test took its write right
-// away.
+// with all it holds when this goes, even where a test took the rights away
+// from it or from folders inside it (the owner gets them back first, so that
+// this works without root too).
 class TemporaryDirectory {
  public:
   // `prefix` starts the directory's name, which is unique to this object.
