@@ -300,13 +300,18 @@ QStringList Tree(const QString& directory) {
 }
 
 // The settings locations are fixed when a process first asks for them, so
-// the saves run in a process of their own, in a home of nothing.
+// the saves run in a process of their own, in a home of nothing. The cache
+// is a folder of its own, where fontconfig, beneath Qt, may keep its font
+// cache (it does for anyone but root) and the program may keep nothing.
 TEST(SettingsTest, SavingThroughTheDialogLeavesNothingInTheHome) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
+  QTemporaryDir cache;
+  ASSERT_TRUE(cache.isValid());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("HOME"), home.path());
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
   QProcess saves;
   saves.setProcessEnvironment(environment);
   saves.setProcessChannelMode(QProcess::MergedChannels);
@@ -319,6 +324,12 @@ TEST(SettingsTest, SavingThroughTheDialogLeavesNothingInTheHome) {
   ASSERT_EQ(saves.exitCode(), 0) << output.toStdString();
   ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 5 tests."))) << output.toStdString();
   EXPECT_EQ(Tree(home.path()), QStringList());
+  const QString fontCache = cache.path() + QStringLiteral("/fontconfig");
+  QStringList cachedByTheProgram;
+  for (const QString& entry : Tree(cache.path())) {
+    if (entry != fontCache && !entry.startsWith(fontCache + QLatin1Char('/'))) cachedByTheProgram.push_back(entry);
+  }
+  EXPECT_EQ(cachedByTheProgram, QStringList());
 }
 
 }  // namespace
