@@ -1,13 +1,25 @@
-# Shared by scripts/run and scripts/test: makes sure the Debian packages
-# Gyrel builds and tests with are present.
+# Shared by the scripts: makes sure the Debian packages Gyrel builds, runs
+# and tests with are present, and configures and builds.
 #
 # As root it installs what is missing with apt-get; as anyone else it
-# prints the exact line to run and stops.
+# prints the exact line to run as root and stops.
 
-GYREL_PACKAGES=(
+# What building gyrel and gyrel-render needs (scripts/run): the compiler,
+# CMake, Qt with the XKB and XCB headers its window system needs, libpng
+# and CLI11.
+GYREL_RUN_PACKAGES=(
   build-essential cmake pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpng-dev
-  qt6-base-dev libgl-dev libxcb1-dev
+  libcli11-dev libpng-dev
+  qt6-base-dev libgl-dev libxcb1-dev libxkbcommon-dev
+)
+
+# What building and running every test needs besides (scripts/test):
+# GoogleTest and Google Benchmark, the X server and tools of the end-to-end
+# test, the locales of the widget tests, and what makes and checks the
+# Debian package.
+GYREL_TEST_PACKAGES=(
+  "${GYREL_RUN_PACKAGES[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   locales-all
   help2man librsvg2-bin lintian appstream desktop-file-utils
@@ -28,10 +40,10 @@ GYREL_AARCH64_PACKAGES=(
 )
 
 # gyrel_missing_packages [PACKAGE...]: of the given ones, or else of
-# GYREL_PACKAGES, those not installed.
+# GYREL_TEST_PACKAGES, those not installed.
 gyrel_missing_packages() {
   local pkg
-  for pkg in "${@:-${GYREL_PACKAGES[@]}}"; do
+  for pkg in "${@:-${GYREL_TEST_PACKAGES[@]}}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed"; then
       printf '%s\n' "$pkg"
     fi
@@ -39,7 +51,7 @@ gyrel_missing_packages() {
 }
 
 # gyrel_ensure_packages [PACKAGE...]: installs the given ones, or else
-# GYREL_PACKAGES, where missing.
+# GYREL_TEST_PACKAGES, where missing.
 gyrel_ensure_packages() {
   local missing
   mapfile -t missing < <(gyrel_missing_packages "$@")
@@ -51,8 +63,15 @@ gyrel_ensure_packages() {
     apt-get -o DPkg::Lock::Timeout=600 update
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
   else
-    echo "Gyrel needs these Debian packages. Install them with:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    # What root runs above, to paste: a minimal Debian has su but no sudo.
+    local install="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+    {
+      echo "Gyrel needs these Debian packages. Install them as root (with root's password):"
+      echo "  su -c '$install'"
+      echo "or, where sudo lets you:"
+      echo "  sudo sh -c '$install'"
+      echo "and run this again."
+    } >&2
     exit 1
   fi
 }
@@ -66,17 +85,39 @@ gyrel_ensure_aarch64_packages() {
     if [ "$(id -u)" -eq 0 ]; then
       dpkg --add-architecture arm64
     else
-      echo "Gyrel's aarch64 build needs arm64 packages; first run:  sudo dpkg --add-architecture arm64" >&2
+      echo "Gyrel's aarch64 build needs arm64 packages; first run as root:  dpkg --add-architecture arm64" >&2
     fi
   fi
   gyrel_ensure_packages "${GYREL_AARCH64_PACKAGES[@]}"
 }
 
-# gyrel_build ROOT [BUILD-DIR [CMAKE-OPTION...]]: configures and builds,
-# into ROOT/build unless told otherwise.
+# gyrel_configure ROOT BUILD-DIR [CMAKE-OPTION...]: configures BUILD-DIR
+# (a Release build) unless it is configured already with every -DNAME=VALUE
+# given; the build itself re-runs CMake where the CMake files change.
+gyrel_configure() {
+  local root="$1" build="$2" option name value
+  shift 2
+  local cache="$build/CMakeCache.txt"
+  if [ -f "$cache" ]; then
+    local stale=0
+    for option in "$@"; do
+      name="${option#-D}" value="${name#*=}" name="${name%%=*}"
+      grep -qxF -e "$name=$value" -e "$name:BOOL=$value" -e "$name:STRING=$value" -e "$name:FILEPATH=$value" \
+        -e "$name:PATH=$value" "$cache" || stale=1
+    done
+    [ "$stale" -eq 1 ] || return 0
+  fi
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
+# The options of a build with everything the tests need.
+GYREL_TEST_OPTIONS=(-DGYREL_BUILD_UI=ON -DGYREL_BUILD_TESTS=ON -DGYREL_BUILD_BENCHMARKS=ON -DGYREL_BUILD_PACKAGE=ON)
+
+# gyrel_build ROOT [BUILD-DIR [CMAKE-OPTION...]]: configures for the tests
+# where needed and builds everything, into ROOT/build unless told otherwise.
 gyrel_build() {
   local root="$1" build="${2:-$1/build}"
   shift $(($# < 2 ? $# : 2))
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@"
+  gyrel_configure "$root" "$build" "${GYREL_TEST_OPTIONS[@]}" "$@"
   cmake --build "$build" -j "$(nproc)"
 }
