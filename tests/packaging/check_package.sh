@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree and checks it as Debian's
 # own tools would: lintian with no error and no warning, the AppStream
-# metadata, the desktop entry, the manual pages, and versions that agree.
+# metadata, the desktop entry, the manual pages, and versions that agree;
+# and builds it once more to find the same bytes, every time in it the
+# release date of the changelog.
 # Usage: check_package.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 source_dir="$1" build_dir="$2" version="$3"
@@ -42,6 +44,28 @@ for path in ./usr/bin/gyrel ./usr/bin/gyrel-render ./usr/share/applications/gyre
             ./usr/share/doc/gyrel/copyright ./usr/share/doc/gyrel/changelog.gz; do
   grep -qxF "$path" "$work/contents" || fail "the package lacks $path"
 done
+# Reproducible: a second build, a moment later, is the same file, and no
+# time in it is the moment it was made: the archive's members, every entry
+# of the control and data archives, and the gzip headers inside (the
+# compressed manual pages and changelog) carry the release date or none.
+sleep 1
+cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/again" > "$work/cpack-again.log" 2>&1 ||
+  { cat "$work/cpack-again.log" >&2; fail "cpack, the second time"; exit 1; }
+cmp "$deb" "$work/again/gyrel_${version}_amd64.deb" || fail "two builds of the package differ"
+release_epoch=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -STimestamp)
+release=$(TZ=UTC date -d "@$release_epoch" '+%Y-%m-%d %H:%M:%S')
+member_release=$(TZ=UTC LC_ALL=C date -d "@$release_epoch" '+%b %e %H:%M %Y')
+TZ=UTC LC_ALL=C ar tv "$deb" | grep -vF " $member_release " && fail "package members not dated $release"
+for part in --ctrl-tarfile --fsys-tarfile; do
+  dpkg-deb "$part" "$deb" | TZ=UTC tar -tv --full-time | grep -vF " $release ./" &&
+    fail "dpkg-deb $part: entries not dated $release"
+done
+mkdir "$work/files"
+dpkg-deb --extract "$deb" "$work/files"
+while IFS= read -r -d '' compressed; do
+  [ "$(od -A n -t u4 -j 4 -N 4 "$compressed" | tr -d ' ')" = 0 ] || fail "a time in the gzip header of $compressed"
+done < <(find "$work/files" -name '*.gz' -print0)
+
 dpkg-deb --field "$deb" Depends | grep -q 'libpng16-16' || fail "the dependencies are not computed from the programs"
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 ||
   { grep -v 'running with root privileges' "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
