@@ -110,6 +110,10 @@ gyrel_configure() {
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@"
 }
 
+# The options of a build of the programs alone, which scripts/run makes: it
+# needs no more than GYREL_RUN_PACKAGES.
+GYREL_RUN_OPTIONS=(-DGYREL_BUILD_UI=ON -DGYREL_BUILD_TESTS=OFF -DGYREL_BUILD_BENCHMARKS=OFF -DGYREL_BUILD_PACKAGE=OFF)
+
 # The options of a build with everything the tests need.
 GYREL_TEST_OPTIONS=(-DGYREL_BUILD_UI=ON -DGYREL_BUILD_TESTS=ON -DGYREL_BUILD_BENCHMARKS=ON -DGYREL_BUILD_PACKAGE=ON)
 
