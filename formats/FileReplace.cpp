@@ -1,7 +1,9 @@
 #include "FileReplace.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,11 +24,9 @@ namespace fs = std::filesystem;
 
 std::string Reason(int error) { return std::strerror(error); }
 
-[[noreturn]] void CannotCreate(const std::string& path, const std::string& why) {
-  throw FileCreateError(path + ": " + why);
-}
+[[noreturn]] void CannotCreate(const std::string& path, const std::string& why) { throw FileCreateError(path, why); }
 
-[[noreturn]] void CannotWrite(const std::string& path, int error) { throw FileWriteError(path + ": " + Reason(error)); }
+[[noreturn]] void CannotWrite(const std::string& path, int error) { throw FileWriteError(path, Reason(error)); }
 
 class Descriptor {
  public:
@@ -63,6 +63,9 @@ struct Target {
 };
 
 constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
+// How often a file that goes away while it is looked at or locked (another
+// save renaming over it) is looked up again.
+constexpr int kMaxLookups = 1000;
 
 Target Split(const std::string& path, std::optional<struct stat> existing) {
   const fs::path whole(path);
@@ -72,42 +75,73 @@ Target Split(const std::string& path, std::optional<struct stat> existing) {
   return {path, directory.empty() ? "." : directory, name, existing};
 }
 
+std::string DirectoryOf(const std::string& path) {
+  const std::string directory = fs::path(path).parent_path().string();
+  return directory.empty() ? "." : directory;
+}
+
+// The kernel's protection of links (fs.protected_symlinks): in a sticky
+// directory that anyone may write to, such as /tmp, a link planted by
+// another user is followed only if the directory is theirs. Checked here,
+// since the links are followed here and not by open.
+bool MayFollow(const std::string& path, const struct stat& link) {
+  struct stat directory {};
+  if (::stat(DirectoryOf(path).c_str(), &directory) != 0) return false;
+  const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == directory.st_uid;
+}
+
 // Follows links one at a time, as open() would, so that a dangling link
 // leads to the name to create. Anything but a regular file is refused here,
-// before it is ever opened: opening a FIFO or a device may block or act.
+// before it is ever opened: opening a FIFO or a device may block or act. A
+// file without links is one that a rename is taking away: its name has a
+// new file by the time it is looked at again.
 Target Resolve(const std::string& requested) {
   std::string path = requested;
-  for (int links = 0;; ++links) {
+  for (int links = 0, lookups = 0;; ++lookups) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) {
       if (errno == ENOENT) return Split(path, std::nullopt);
       CannotCreate(path, Reason(errno));
     }
+    if (S_ISREG(status.st_mode) && status.st_nlink == 0 && lookups < kMaxLookups) continue;
     if (S_ISREG(status.st_mode)) return Split(path, status);
     if (S_ISDIR(status.st_mode)) CannotCreate(path, Reason(EISDIR));
     if (!S_ISLNK(status.st_mode)) CannotCreate(path, "not a regular file");
     if (links == kMaxLinks) CannotCreate(requested, Reason(ELOOP));
+    if (!MayFollow(path, status)) CannotCreate(path, Reason(EACCES));
     std::error_code failed;
     const fs::path link = fs::read_symlink(path, failed);
     if (failed) CannotCreate(path, failed.message());
     path = link.is_absolute() ? link.string() : (fs::path(path).parent_path() / link).string();
+    ++links;
   }
 }
 
 // Writes all of `data` at `offset`; returns 0 or the error, with `written`
 // the bytes that reached the file either way.
-int WriteAt(int fd, std::span<const std::uint8_t> data, off_t offset, std::size_t& written) {
+int WriteAt(const FileSystemCalls& calls, int fd, std::span<const std::uint8_t> data, off_t offset,
+            std::size_t& written) {
   written = 0;
   while (written < data.size()) {
-    const ssize_t count = ::pwrite(fd, data.data() + written, data.size() - written, offset + static_cast<off_t>(written));
+    const ssize_t count =
+        calls.pwrite(fd, data.data() + written, data.size() - written, offset + static_cast<off_t>(written));
     if (count < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
+    if (count == 0) return EIO;  // no progress and no reason: stop rather than spin
     written += static_cast<std::size_t>(count);
   }
   return 0;
 }
+
+int WriteAt(const FileSystemCalls& calls, int fd, std::span<const std::uint8_t> data, off_t offset) {
+  std::size_t written = 0;
+  return WriteAt(calls, fd, data, offset, written);
+}
+
+int Sync(const FileSystemCalls& calls, int fd) { return calls.fsync(fd) == 0 ? 0 : errno; }
 
 int ReadAt(int fd, std::span<std::uint8_t> data) {
   std::size_t done = 0;
@@ -141,18 +175,25 @@ void TemporaryName(char (&name)[16]) {
 // The temporary file beside the target; removed unless it was renamed.
 class TemporaryFile {
  public:
-  TemporaryFile(int directoryFd, const Target& target) : directoryFd_(directoryFd) {
+  TemporaryFile(const FileSystemCalls& calls, int directoryFd, const Target& target)
+      : calls_(calls), directoryFd_(directoryFd) {
     // Created private when it is to take over an existing file's owner and
     // bits; a new file gets the bits the umask leaves, as with `>`.
     const mode_t mode = target.existing ? 0600 : 0666;
     for (int attempt = 0;; ++attempt) {
       TemporaryName(name_);
-      removedOnSignal_.emplace(directoryFd, name_);
-      const int fd = ::openat(directoryFd, name_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-      if (fd >= 0) {
-        file_.Reset(fd);
-        return;
+      int fd = -1;
+      {
+        // Armed only once the name is ours: a name that was taken is
+        // another file's. A signal meanwhile waits until it is armed.
+        const SignalsDeferred untilArmed;
+        fd = calls_.openat(directoryFd, name_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+          removedOnSignal_.emplace(directoryFd, name_);
+          file_.Reset(fd);
+        }
       }
+      if (fd >= 0) return;
       if (errno != EEXIST || attempt == 8) CannotCreate(target.path, Reason(errno));
     }
   }
@@ -165,81 +206,174 @@ class TemporaryFile {
   int Fd() const { return file_.Get(); }
   int Close() { return file_.Close(); }
   int RenameTo(const std::string& name) {
-    if (::renameat(directoryFd_, name_, directoryFd_, name.c_str()) != 0) return errno;
+    if (calls_.renameat(directoryFd_, name_, directoryFd_, name.c_str()) != 0) return errno;
     renamed_ = true;
     return 0;
   }
 
  private:
+  const FileSystemCalls& calls_;
   int directoryFd_;
   char name_[16] = {};
-  std::optional<RemovedOnSignal> removedOnSignal_;  // outlives the removal above
   Descriptor file_;
+  std::optional<RemovedOnSignal> removedOnSignal_;  // armed until the file is renamed or removed
   bool renamed_ = false;
 };
 
 // Gives the new file the owner, group and permission bits of the one it
-// replaces; false where that is not allowed.
+// replaces; false where that is not allowed. Set-user-id and set-group-id
+// are dropped, as a copy drops them: a picture runs nothing.
 bool TakeOver(int fd, const struct stat& old) {
   struct stat created {};
   if (::fstat(fd, &created) != 0) return false;
   if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
     return false;
   }
-  return ::fchmod(fd, old.st_mode & 07777) == 0;  // after fchown, which may clear set-id bits
+  return ::fchmod(fd, old.st_mode & 07777 & ~(S_ISUID | S_ISGID)) == 0;
 }
 
-// False, with nothing changed, when the new file cannot have the old one's
-// owner: then only rewriting in place keeps it.
-bool ReplaceByRename(const Target& target, int directoryFd, std::span<const std::uint8_t> content) {
-  TemporaryFile temporary(directoryFd, target);
-  if (target.existing && !TakeOver(temporary.Fd(), *target.existing)) return false;
-  std::size_t written = 0;
-  if (const int error = WriteAt(temporary.Fd(), content, 0, written)) CannotWrite(target.path, error);
-  if (::fsync(temporary.Fd()) != 0 || temporary.Close() != 0) CannotWrite(target.path, errno);
-  if (const int error = temporary.RenameTo(target.name)) CannotWrite(target.path, error);
-  // The new name lasts a crash once the directory is on the disk too. A
-  // directory opened without the right to read it cannot be synced, and
-  // some file systems sync none: only a failing disk is reported.
-  if (::fsync(directoryFd) != 0 && errno == EIO) CannotWrite(target.directory, EIO);
+// The names of the extended attributes (POSIX ACLs among them) of the file
+// `path` or, with `fd` >= 0, of an open file; nullopt where they cannot be
+// listed. A file system without them lists none.
+std::optional<std::vector<std::string>> AttributeNames(const std::string& path, int fd) {
+  std::vector<char> names;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::llistxattr(path.c_str(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? std::optional(std::vector<std::string>{}) : std::nullopt;
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t listed = fd >= 0 ? ::flistxattr(fd, names.data(), names.size())
+                                   : ::llistxattr(path.c_str(), names.data(), names.size());
+    if (listed < 0 && errno == ERANGE) continue;  // grew meanwhile
+    if (listed < 0) return std::nullopt;
+    std::vector<std::string> result;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+      result.emplace_back(names.data() + at);
+      at += result.back().size() + 1;
+    }
+    return result;
+  }
+  return std::nullopt;
+}
+
+// Gives the new file the ACLs and extended attributes of the one it
+// replaces, and only those (a default ACL of the directory may have given
+// it others); false where one cannot be carried over.
+bool CarryAttributes(const std::string& path, int fd) {
+  const auto names = AttributeNames(path, -1);
+  const auto own = AttributeNames(path, fd);
+  if (!names || !own) return false;
+  for (const std::string& name : *own) {
+    if (std::find(names->begin(), names->end(), name) == names->end() && ::fremovexattr(fd, name.c_str()) != 0) {
+      return false;
+    }
+  }
+  std::vector<char> value;
+  for (const std::string& name : *names) {
+    const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (got < 0 || ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
+  }
   return true;
 }
 
-void ReplaceInPlace(const Target& target, std::span<const std::uint8_t> content) {
+// A rename refused for the name rather than the file: a file mounted over
+// (EBUSY), a name on another file system than its directory (EXDEV), a
+// directory whose rules forbid replacing it (EPERM). Rewriting it in place
+// works as the shell's `>` does.
+bool RenameRefusedForTheName(int error) { return error == EBUSY || error == EXDEV || error == EPERM; }
+
+enum class RenameOutcome { Replaced, RewriteInPlace };
+
+// RewriteInPlace, with nothing changed, where the new file cannot carry
+// what the old one has or cannot take its name: then only rewriting in
+// place keeps it.
+RenameOutcome ReplaceByRename(const FileSystemCalls& calls, const Target& target, int directoryFd,
+                              std::span<const std::uint8_t> content) {
+  TemporaryFile temporary(calls, directoryFd, target);
+  if (target.existing && (!TakeOver(temporary.Fd(), *target.existing) || !CarryAttributes(target.path, temporary.Fd()))) {
+    return RenameOutcome::RewriteInPlace;
+  }
+  if (const int error = WriteAt(calls, temporary.Fd(), content, 0)) CannotWrite(target.path, error);
+  if (const int error = Sync(calls, temporary.Fd())) CannotWrite(target.path, error);
+  if (temporary.Close() != 0) CannotWrite(target.path, errno);
+  if (const int error = temporary.RenameTo(target.name)) {
+    if (target.existing && RenameRefusedForTheName(error)) return RenameOutcome::RewriteInPlace;
+    CannotWrite(target.path, error);
+  }
+  // The new name lasts a crash once the directory is on the disk too. A
+  // directory opened without the right to read it cannot be synced, and
+  // some file systems sync none: only a failing disk is reported.
+  if (calls.fsync(directoryFd) != 0 && errno == EIO) CannotWrite(target.directory, EIO);
+  return RenameOutcome::Replaced;
+}
+
+// Takes the advisory lock that other saves of the file wait for, as
+// editors do; a file system without locks is written all the same.
+void Lock(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+// Puts `old` back as the whole file; 0 or the first error.
+int Restore(const FileSystemCalls& calls, int fd, std::span<const std::uint8_t> old) {
+  if (const int error = WriteAt(calls, fd, old, 0)) return error;
+  if (calls.ftruncate(fd, static_cast<off_t>(old.size())) != 0) return errno;
+  return Sync(calls, fd);
+}
+
+// False, with nothing changed, where the file went away or was replaced
+// after it was looked at (another save renamed over it): the name is to be
+// looked at again.
+bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, std::span<const std::uint8_t> content) {
   // O_NONBLOCK and O_NOFOLLOW: should the name have become a FIFO or a link
   // since it was looked at, nothing blocks and nothing is followed.
   constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
-  bool readable = true;
-  int fd = ::open(target.path.c_str(), O_RDWR | kFlags);
+  const int fd = ::open(target.path.c_str(), O_RDWR | kFlags);
+  if (fd < 0 && errno == ENOENT) return false;
   if (fd < 0 && errno == EACCES) {
-    fd = ::open(target.path.c_str(), O_WRONLY | kFlags);  // may be written, not read: no old bytes to keep
-    readable = false;
+    // It may be written but not read: its old bytes could not be kept,
+    // and a failing write would lose them. Refused before anything changes.
+    const Descriptor writeOnly(::open(target.path.c_str(), O_WRONLY | kFlags));
+    if (writeOnly.Get() >= 0) {
+      CannotCreate(target.path, Reason(EACCES) + " (the file cannot be read, so its old content could not be kept)");
+    }
+    CannotCreate(target.path, Reason(EACCES));
   }
   if (fd < 0) CannotCreate(target.path, Reason(errno));
   Descriptor file(fd);
   struct stat status {};
   if (::fstat(fd, &status) != 0) CannotCreate(target.path, Reason(errno));
   if (!S_ISREG(status.st_mode)) CannotCreate(target.path, "not a regular file");
+  Lock(fd);
+  struct stat named {};
+  if (::fstat(fd, &status) != 0) CannotCreate(target.path, Reason(errno));
+  if (status.st_nlink == 0 || ::lstat(target.path.c_str(), &named) != 0 || named.st_ino != status.st_ino ||
+      named.st_dev != status.st_dev) {
+    return false;
+  }
 
-  const std::size_t oldSize = static_cast<std::size_t>(status.st_size);
-  std::vector<std::uint8_t> old(readable ? std::min(oldSize, content.size()) : 0);
+  // All of it: a shorter picture cuts the tail off, a longer one covers it all.
+  std::vector<std::uint8_t> old(static_cast<std::size_t>(status.st_size));
   if (const int error = ReadAt(fd, old)) CannotWrite(target.path, error);
 
   const SignalsDeferred whileTheFileIsMixed;
-  std::size_t written = 0;
-  int error = WriteAt(fd, content, 0, written);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (error == 0 && content.size() < oldSize && (::ftruncate(fd, static_cast<off_t>(content.size())) != 0 ||
-                                                 ::fsync(fd) != 0)) {
-    error = errno;
+  int error = WriteAt(calls, fd, content, 0);
+  if (error == 0) error = Sync(calls, fd);
+  if (error == 0 && content.size() < old.size()) {
+    if (calls.ftruncate(fd, static_cast<off_t>(content.size())) != 0) error = errno;
+    if (error == 0) error = Sync(calls, fd);
   }
   if (error != 0) {
-    std::size_t restored = 0;
-    WriteAt(fd, std::span(old).first(std::min(written, old.size())), 0, restored);
-    if (::ftruncate(fd, static_cast<off_t>(oldSize)) == 0) ::fsync(fd);
+    if (const int lost = Restore(calls, fd, old)) {
+      throw FileWriteError(target.path, Reason(error) + "; the old content could not be put back (" + Reason(lost) +
+                                            "), the file is damaged");
+    }
     CannotWrite(target.path, error);
   }
   if (file.Close() != 0) CannotWrite(target.path, errno);
+  return true;
 }
 
 int OpenDirectory(const std::string& directory) {
@@ -248,24 +382,35 @@ int OpenDirectory(const std::string& directory) {
   return ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // enough to create and rename in
 }
 
-}  // namespace
-
-void WriteFileReplacing(const std::string& requestedPath, std::span<const std::uint8_t> content) {
-  if (requestedPath.empty()) throw FileCreateError("empty file name");
-  const Target target = Resolve(requestedPath);
-  if (target.existing &&
-      ((target.existing->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.path.c_str(), W_OK) != 0)) {
+// An existing file that may not be written is refused before anything is
+// made: with no write bit at all it is read-only, which holds even for the
+// superuser; otherwise the system's reason (no right, a read-only mount).
+void CheckWritable(const Target& target) {
+  if (!target.existing) return;
+  if ((target.existing->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     CannotCreate(target.path, Reason(EACCES) + " (the file is read-only)");
   }
+  if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) CannotCreate(target.path, Reason(errno));
+}
 
-  const bool directoryWritable = ::access(target.directory.c_str(), W_OK | X_OK) == 0;
-  if (!target.existing && !directoryWritable) CannotCreate(target.path, Reason(errno));
-  if (directoryWritable && (!target.existing || target.existing->st_nlink == 1)) {
-    Descriptor directory(OpenDirectory(target.directory));
-    if (directory.Get() < 0) CannotCreate(target.path, Reason(errno));
-    if (ReplaceByRename(target, directory.Get(), content)) return;
+}  // namespace
+
+void WriteFileReplacing(const std::string& requestedPath, std::span<const std::uint8_t> content,
+                        const FileSystemCalls& calls) {
+  if (requestedPath.empty()) throw FileCreateError("", "empty file name");
+  for (int lookups = 0;; ++lookups) {
+    const Target target = Resolve(requestedPath);
+    CheckWritable(target);
+    const bool directoryWritable = ::faccessat(AT_FDCWD, target.directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    if (!target.existing && !directoryWritable) CannotCreate(target.path, Reason(errno));
+    if (directoryWritable && (!target.existing || target.existing->st_nlink == 1)) {
+      Descriptor directory(OpenDirectory(target.directory));
+      if (directory.Get() < 0) CannotCreate(target.path, Reason(errno));
+      if (ReplaceByRename(calls, target, directory.Get(), content) == RenameOutcome::Replaced) return;
+    }
+    if (ReplaceInPlace(calls, target, content)) return;
+    if (lookups == kMaxLookups) CannotCreate(target.path, "the file keeps being replaced by others");
   }
-  ReplaceInPlace(target, content);
 }
 
 }  // namespace gyrel

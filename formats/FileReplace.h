@@ -7,39 +7,70 @@
 #include <stdexcept>
 #include <string>
 
+#include "FileSystemCalls.h"
+
 namespace gyrel {
+
+// A failure to save, naming the file and the reason apart, so that a
+// program can print the name as its messages print names; what() is
+// "NAME: REASON".
+class FileError : public std::runtime_error {
+ public:
+  FileError(const std::string& path, const std::string& reason)
+      : std::runtime_error(path.empty() ? reason : path + ": " + reason), path_(path), reason_(reason) {}
+
+  const std::string& Path() const { return path_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string path_;
+  std::string reason_;
+};
 
 // The file cannot be created for writing: a missing directory, no right to
 // write there, an existing file that is read-only (no write permission bit
-// set, which holds even for the superuser), a loop of symbolic links, or
+// set, which holds even for the superuser) or on a read-only file system, a
+// file that may be written but not read where it would have to be
+// rewritten in place (its old bytes could not be kept), a loop of symbolic
+// links, a link that the kernel's link protection would not follow, or
 // something that is not a regular file (a directory, a FIFO, a device),
 // named directly or through links. Nothing was changed.
-class FileCreateError : public std::runtime_error {
+class FileCreateError : public FileError {
  public:
-  using std::runtime_error::runtime_error;
+  using FileError::FileError;
 };
 
-// Writing failed after the file was begun (a full disk, say). The existing
-// file, if any, has its old content again and no partial file is left
-// behind.
-class FileWriteError : public std::runtime_error {
+// Writing failed after the file was begun (a full disk, a file past the
+// size limit, say). No partial file is left behind, and the existing file,
+// if any, has its old content again; where even that failed, the reason
+// says so ("the old content could not be put back").
+class FileWriteError : public FileError {
  public:
-  using std::runtime_error::runtime_error;
+  using FileError::FileError;
 };
 
 // Writes `content` to `path` and flushes it to the disk. Symbolic links are
-// followed as a shell's `>` follows them: the file a link points to is
-// written, and created if the link dangles; the link stays.
+// followed as a shell's `>` follows them, under the kernel's link
+// protection whatever the machine's own setting: in a sticky directory that
+// anyone may write to, only a link of the user's own or of the directory's
+// owner is followed. The file a link points to is written, and created if
+// the link dangles; the link stays.
 //
 // Where it is safe, a complete new file is written beside the target under
 // a short temporary name and renamed over it: the directory is writable and
-// the target is absent, or has one link and an owner and permission bits
-// that the new file can be given. Otherwise (a directory the user may not
-// write to, a file with other hard links or of another owner) the target is
-// rewritten in place, its old bytes kept in memory and written back if the
-// writing fails. The temporary file is removed on the signals that end the
-// program once InstallSignalCleanup has run; an in-place rewrite is
-// finished before such a signal takes its course.
-void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> content);
+// the target is absent, or has one link and an owner, permission bits
+// (set-user-id and set-group-id dropped, as a copy drops them), ACLs and
+// extended attributes that the new file can be given. Otherwise (a
+// directory the user may not write to, a file with other hard links or of
+// another owner, a name the rename may not replace, such as a file mounted
+// over) the target is rewritten in place under an advisory lock, so that
+// saves of one file follow one another, its old bytes kept in memory and
+// written back if the writing fails. The temporary file is removed on the
+// signals that end the program once InstallSignalCleanup has run; an
+// in-place rewrite is finished before such a signal takes its course.
+//
+// `calls` are the system's unless a test stands in for them.
+void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> content,
+                        const FileSystemCalls& calls = FileSystemCalls::System());
 
 }  // namespace gyrel

@@ -72,6 +72,13 @@ void InstallSignalCleanup() {
   }
 }
 
+void FailWritesPastTheSizeLimit() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 RemovedOnSignal::RemovedOnSignal(int directoryFd, const char* name) noexcept : slot_(-1) {
   if (std::strlen(name) >= sizeof Slot::name) return;
   for (int i = 0; i < static_cast<int>(std::size(slots)); ++i) {

@@ -12,6 +12,11 @@ namespace gyrel {
 // they always do.
 void InstallSignalCleanup();
 
+// Makes a write past the file size limit (`ulimit -f`) fail with EFBIG
+// ("File too large"), as a full disk fails, instead of ending the process
+// by SIGXFSZ midway through a file; call once, early in main.
+void FailWritesPastTheSizeLimit();
+
 // While it lives, the file `name` in the directory open as `directoryFd` is
 // removed when one of the signals ends the process. The handler needs
 // nothing but unlinkat on a copy kept in a fixed buffer, so `name` must be

@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   gyrel::InstallSignalCleanup();  // a save cut short by a signal leaves no temporary file
+  gyrel::FailWritesPastTheSizeLimit();  // past `ulimit -f` a save fails with a message, the drawing kept
   TApplication application(argc, argv);
   Application->SetTitle(QStringLiteral("Gyrel (https://gyrel.example.org)"));
   Application->CreateForm(Form1);

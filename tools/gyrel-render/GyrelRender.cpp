@@ -15,6 +15,7 @@
 #include "FloatFailures.h"
 #include "ImageFile.h"
 #include "ProgressLine.h"
+#include "QuotedFileName.h"
 #include "PictureOptions.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
   // Ctrl-C or a kill ends a render at once; during the save it first
   // removes the half-written file.
   InstallSignalCleanup();
+  // Past `ulimit -f` the save fails with a message and the old file back.
+  FailWritesPastTheSizeLimit();
   const ParsedCommandLine command = ParseRenderOptions(argc, argv, std::cout, std::cerr);
   if (!command.options) return command.exitStatus;
   const RenderOptions& options = *command.options;
@@ -62,10 +65,10 @@ int main(int argc, char** argv) {
                                   ColourVisits(visits, options.tone, options.palette), PictureTexts(options));
     WriteFileReplacing(options.output, file);
   } catch (const FileCreateError& failure) {
-    std::cerr << "gyrel-render: cannot create " << failure.what() << '\n';
+    std::cerr << "gyrel-render: cannot create " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
     return 1;
   } catch (const FileWriteError& failure) {
-    std::cerr << "gyrel-render: cannot write " << failure.what() << '\n';
+    std::cerr << "gyrel-render: cannot write " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
     return 1;
   } catch (const std::exception& failure) {
     progress.End();

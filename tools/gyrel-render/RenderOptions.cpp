@@ -15,6 +15,7 @@
 #include "NumberText.h"
 #include "PictureOptions.h"
 #include "PngTextReader.h"
+#include "QuotedFileName.h"
 
 namespace gyrel {
 namespace {
@@ -86,7 +87,7 @@ std::string CheckThreads(const std::string& text) {
 }
 
 std::string CheckOutput(const std::string& path) {
-  return ImageFormatOf(path) ? std::string() : "'" + path + "' must end in .bmp or .png";
+  return ImageFormatOf(path) ? std::string() : QuotedFileName(path) + " must end in .bmp or .png";
 }
 
 // "a, b or c".
@@ -142,7 +143,7 @@ class PictureOptionsReader final : public CLI::Config {
   // The stream CLI11 opens is left alone: Read has read the file.
   std::vector<CLI::ConfigItem> from_config(std::istream&) const override {
     const std::string path = from_->results().empty() ? std::string() : from_->results().front();
-    const std::string prefix = "--from: '" + path + "'";
+    const std::string prefix = "--from: " + QuotedFileName(path);
     if (!fault_.empty()) throw CLI::ConfigError(prefix + ": " + fault_);
     const auto stored = std::find_if(texts_.begin(), texts_.end(),
                                      [](const PngText& text) { return text.keyword == kPictureOptionsKeyword; });
@@ -245,7 +246,7 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   } catch (const CLI::FileError& failure) {
     // --from's file is missing, no regular file, or unreadable.
     const std::string path = fromOption->results().empty() ? std::string() : fromOption->results().front();
-    err << "gyrel-render: --from: cannot read '" << path << "': " << failure.what() << '\n';
+    err << "gyrel-render: --from: cannot read " << QuotedFileName(path) << ": " << failure.what() << '\n';
     return {std::nullopt, 2};
   } catch (const CLI::ParseError& failure) {
     err << "gyrel-render: " << failure.what() << " (see gyrel-render --help)\n";

@@ -1,0 +1,29 @@
+#pragma once
+// The calls through which a file is saved, replaceable so that the tests
+// and the fuzzer can make a disk fail at any step.
+
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace gyrel {
+
+struct FileSystemCalls {
+  int (*openat)(int directoryFd, const char* name, int flags, mode_t mode);
+  ssize_t (*pwrite)(int fd, const void* data, size_t size, off_t offset);
+  int (*fsync)(int fd);
+  int (*ftruncate)(int fd, off_t length);
+  int (*renameat)(int fromDirectoryFd, const char* from, int toDirectoryFd, const char* to);
+
+  // The system's own calls.
+  static const FileSystemCalls& System() {
+    static constexpr FileSystemCalls calls{
+        [](int directoryFd, const char* name, int flags, mode_t mode) { return ::openat(directoryFd, name, flags, mode); },
+        ::pwrite, ::fsync, ::ftruncate, ::renameat};
+    return calls;
+  }
+};
+
+}  // namespace gyrel
