@@ -304,8 +304,12 @@ RenameOutcome ReplaceByRename(const FileSystemCalls& calls, const Target& target
   }
   // The new name lasts a crash once the directory is on the disk too. A
   // directory opened without the right to read it cannot be synced, and
-  // some file systems sync none: only a failing disk is reported.
-  if (calls.fsync(directoryFd) != 0 && errno == EIO) CannotWrite(target.directory, EIO);
+  // some file systems sync none: only a failing disk is reported, and as
+  // what it is, since the new content is in place by now.
+  if (calls.fsync(directoryFd) != 0 && errno == EIO) {
+    throw FileWriteError(target.path, "the new content is in place, but its folder could not be written to the disk (" +
+                                          Reason(EIO) + ")");
+  }
   return RenameOutcome::Replaced;
 }
 

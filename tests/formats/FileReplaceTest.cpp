@@ -5,18 +5,28 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ByteReaders.h"
 #include "FileSizeLimit.h"
+#include "InjectedFaults.h"
+#include "SignalCleanup.h"
 #include "TemporaryDirectory.h"
 
 namespace gyrel {
@@ -356,6 +366,402 @@ TEST_F(WriteFileReplacingTest, NamesUpToTheLongestAreSaved) {
   EXPECT_THROW(WriteFileReplacing(dir_ / (std::string(252, 'n') + ".bmp"), Bytes(5, 1)), FileCreateError);
   EXPECT_EQ(EntriesInDir(), 7u);
 }
+
+
+// Distinct bytes for distinct seeds, so that a mixed file shows.
+std::vector<std::uint8_t> Pattern(std::size_t size, unsigned seed) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i * 131 + seed * 17 + i / 251) ^ seed);
+  return bytes;
+}
+
+std::size_t TemporariesIn(const fs::path& dir) {
+  std::size_t found = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) found += entry.path().filename().string().rfind(".gyrel-", 0) == 0;
+  return found;
+}
+
+// Links in a sticky directory that anyone may write to (as /tmp) are
+// followed as the kernel's link protection follows them, whatever the
+// machine's own setting: a link planted by another user leads nowhere.
+struct SharedDirectoryLink {
+  const char* name;
+  bool sticky;               // the directory is sticky and writable by all
+  bool linkOfAnother;        // the link belongs to another user
+  bool directoryOfLinkOwner; // the directory belongs to the link's owner
+  bool followed;
+};
+
+class LinkInADirectory : public WriteFileReplacingTest, public testing::WithParamInterface<SharedDirectoryLink> {};
+
+TEST_P(LinkInADirectory, IsFollowedOnlyAsTheKernelWould) {
+  const SharedDirectoryLink& c = GetParam();
+  if ((c.linkOfAnother || c.directoryOfLinkOwner) && ::geteuid() != 0) {
+    GTEST_SKIP() << "needs the superuser to make a link of another user (lchown)";
+  }
+  const fs::path shared = dir_ / "shared";
+  const fs::path victim = dir_ / "victim.txt";
+  const fs::path link = shared / "pic.bmp";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), c.sticky ? 01777 : 0777), 0);
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, link);
+  if (c.linkOfAnother) {
+    ASSERT_EQ(::lchown(link.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+  }
+  if (c.directoryOfLinkOwner) {
+    ASSERT_EQ(::chown(shared.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+  }
+
+  if (c.followed) {
+    WriteFileReplacing(link, Bytes(10, 5));
+    EXPECT_EQ(ReadBytes(victim), Bytes(10, 5));
+  } else {
+    try {
+      WriteFileReplacing(link, Bytes(10, 5));
+      ADD_FAILURE() << "the link was followed";
+    } catch (const FileCreateError& refused) {
+      EXPECT_EQ(refused.Path(), link.string());
+      EXPECT_EQ(refused.Reason(), std::strerror(EACCES));
+    }
+    EXPECT_EQ(ReadText(victim), "precious");
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1);
+  EXPECT_EQ(EntriesInDir(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkInADirectory,
+    testing::Values(SharedDirectoryLink{"OwnLinkInASharedDirectory", true, false, false, true},
+                    SharedDirectoryLink{"AnothersLinkInASharedDirectory", true, true, false, false},
+                    SharedDirectoryLink{"LinkOfTheSharedDirectorysOwner", true, true, true, true},
+                    SharedDirectoryLink{"AnothersLinkInAnOrdinaryDirectory", false, true, false, true}),
+    [](const testing::TestParamInfo<SharedDirectoryLink>& info) { return std::string(info.param.name); });
+
+// A disk that fails at one step or another of a save, on either path: the
+// old content comes back whole, or the message says it could not.
+struct InjectedFailure {
+  const char* name;
+  bool hardLinked;  // a second name makes it an in-place rewrite
+  std::size_t oldSize, newSize;
+  std::vector<InjectedFault> faults;
+  bool oldContentBack;
+};
+
+class FailingDisk : public WriteFileReplacingTest, public testing::WithParamInterface<InjectedFailure> {};
+
+TEST_P(FailingDisk, KeepsTheOldContentOrSaysItCouldNot) {
+  const InjectedFailure& c = GetParam();
+  const fs::path file = dir_ / "picture.bmp";
+  const std::vector<std::uint8_t> old = Pattern(c.oldSize, 1);
+  WriteFileReplacing(file, old);
+  if (c.hardLinked) fs::create_hard_link(file, dir_ / "other-name.bmp");
+  const ino_t before = StatusOf(file).st_ino;
+  const InjectedFaults faults(c.faults);
+  try {
+    WriteFileReplacing(file, Pattern(c.newSize, 2), InjectedFaults::Calls());
+    ADD_FAILURE() << "the failure went unreported";
+  } catch (const FileWriteError& failure) {
+    const bool saysLost = failure.Reason().find("the old content could not be put back") != std::string::npos;
+    EXPECT_EQ(saysLost, !c.oldContentBack) << failure.what();
+    EXPECT_EQ(failure.Path(), file.string());
+  }
+  if (c.oldContentBack) {
+    EXPECT_EQ(ReadBytes(file), old);
+  }
+  EXPECT_EQ(StatusOf(file).st_ino, before);
+  EXPECT_EQ(TemporariesIn(dir_), 0u);
+  EXPECT_EQ(EntriesInDir(), c.hardLinked ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailingDisk,
+    testing::Values(
+        InjectedFailure{"InPlaceWriteFailsAtOnce", true, 5000, 8000, {{SaveStep::Write, 0, ENOSPC}}, true},
+        InjectedFailure{"InPlaceWriteFailsMidway", true, 5000, 8000,
+                        {{SaveStep::Write, 0, 0}, {SaveStep::Write, 1, ENOSPC}}, true},
+        InjectedFailure{"InPlaceSyncFailsGrowing", true, 5000, 8000, {{SaveStep::Sync, 0, EIO}}, true},
+        InjectedFailure{"InPlaceSyncFailsShrinking", true, 8000, 3000, {{SaveStep::Sync, 0, EIO}}, true},
+        InjectedFailure{"InPlaceTruncateFails", true, 8000, 3000, {{SaveStep::Truncate, 0, EIO}}, true},
+        InjectedFailure{"InPlaceSyncAfterTheTruncateFails", true, 8000, 3000, {{SaveStep::Sync, 1, EIO}}, true},
+        InjectedFailure{"InPlaceRestoreWriteFails", true, 5000, 8000,
+                        {{SaveStep::Write, 0, ENOSPC}, {SaveStep::Write, 1, EIO}}, false},
+        InjectedFailure{"InPlaceRestoreTruncateFails", true, 5000, 8000,
+                        {{SaveStep::Sync, 0, EIO}, {SaveStep::Truncate, 0, EIO}}, false},
+        InjectedFailure{"InPlaceRestoreSyncFails", true, 8000, 3000,
+                        {{SaveStep::Sync, 1, EIO}, {SaveStep::Sync, 2, EIO}}, false},
+        InjectedFailure{"RenamePathWriteFails", false, 5000, 8000, {{SaveStep::Write, 0, ENOSPC}}, true},
+        InjectedFailure{"RenamePathWriteFailsMidway", false, 5000, 8000,
+                        {{SaveStep::Write, 0, 0}, {SaveStep::Write, 1, EFBIG}}, true},
+        InjectedFailure{"RenamePathSyncFails", false, 5000, 3000, {{SaveStep::Sync, 0, EIO}}, true},
+        InjectedFailure{"RenamePathRenameFails", false, 5000, 3000, {{SaveStep::Rename, 0, EIO}}, true}),
+    [](const testing::TestParamInfo<InjectedFailure>& info) { return std::string(info.param.name); });
+
+// A rename refused for the name alone (a file mounted over, another file
+// system, a directory's rules) is no reason to fail: the file is rewritten
+// in place, as the shell's `>` would write it.
+class RefusedRename : public WriteFileReplacingTest, public testing::WithParamInterface<int> {};
+
+TEST_P(RefusedRename, RewritesInPlace) {
+  const fs::path file = dir_ / "picture.bmp";
+  WriteFileReplacing(file, Pattern(6000, 1));
+  const ino_t before = StatusOf(file).st_ino;
+  const InjectedFaults faults({{SaveStep::Rename, 0, GetParam()}});
+  WriteFileReplacing(file, Pattern(4000, 2), InjectedFaults::Calls());
+  EXPECT_EQ(faults.Made(SaveStep::Rename), 1);
+  EXPECT_EQ(ReadBytes(file), Pattern(4000, 2));
+  EXPECT_EQ(StatusOf(file).st_ino, before);
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, RefusedRename, testing::Values(EBUSY, EXDEV, EPERM),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(strerrorname_np(info.param)); });
+
+// Runs `body` in a child process and gives its exit status, or -1 where it
+// did not exit; a child may change its mounts, limits and signals.
+int InChildProcess(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+constexpr int kSkipped = 77;
+
+// The real thing behind the EBUSY above: a file mounted over another, as a
+// container's volume is.
+TEST_F(WriteFileReplacingTest, AFileMountedOverIsRewrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to mount";
+  const fs::path source = dir_ / "host.bmp";
+  const fs::path file = dir_ / "picture.bmp";
+  WriteFileReplacing(source, Pattern(3000, 1));
+  WriteFileReplacing(file, Pattern(10, 9));
+  const int status = InChildProcess([&] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(source.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      return kSkipped;
+    }
+    try {
+      WriteFileReplacing(file, Pattern(2000, 2));
+    } catch (...) {
+      return 1;
+    }
+    return 0;
+  });
+  if (status == kSkipped) GTEST_SKIP() << "this machine allows no mounts";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadBytes(source), Pattern(2000, 2));
+  EXPECT_EQ(ReadBytes(file), Pattern(10, 9));
+  EXPECT_EQ(EntriesInDir(), 2u);
+}
+
+// On a read-only file system the reason is the file system's, not the
+// file's bits.
+TEST_F(WriteFileReplacingTest, AFileOnAReadOnlyMountIsRefusedForThatReason) {
+  const fs::path mountPoint = dir_ / "mount";
+  fs::create_directory(mountPoint);
+  const fs::path file = mountPoint / "picture.bmp";
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  const int status = InChildProcess([&] {
+    if (uid != 0) {  // a namespace of the user's own, in which they may mount
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return kSkipped;
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+      return kSkipped;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("gyrel", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      return kSkipped;
+    }
+    WriteFileReplacing(file, Bytes(10, 1));
+    if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return kSkipped;
+    try {
+      WriteFileReplacing(file, Bytes(20, 2));
+    } catch (const FileCreateError& refused) {
+      return refused.Reason() == std::strerror(EROFS) && ReadBytes(file) == Bytes(10, 1) ? 0 : 2;
+    }
+    return 1;
+  });
+  if (status == kSkipped) GTEST_SKIP() << "this machine allows no mounts here";
+  EXPECT_EQ(status, 0) << "1: written, 2: another reason or the file changed";
+}
+
+// Saves of one file at once, on either path, leave one writer's whole
+// picture, and a reader meanwhile sees whole pictures only.
+class ConcurrentSaves : public WriteFileReplacingTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ConcurrentSaves, LeaveOneWritersWholePicture) {
+  const bool hardLinked = GetParam();
+  const fs::path file = dir_ / "picture.bmp";
+  constexpr int kWriters = 6;
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (int i = 0; i < kWriters; ++i) pictures.push_back(Pattern(20000 + 9000 * static_cast<std::size_t>(i), i + 1));
+  WriteFileReplacing(file, pictures[0]);
+  if (hardLinked) fs::create_hard_link(file, dir_ / "other-name.bmp");
+  const auto isAPicture = [&](const std::vector<std::uint8_t>& bytes) {
+    return std::find(pictures.begin(), pictures.end(), bytes) != pictures.end();
+  };
+  for (int round = 0; round < 8; ++round) {
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int i = 0; i < kWriters; ++i) {
+      writers.emplace_back([&, i] {
+        try {
+          WriteFileReplacing(file, pictures[static_cast<std::size_t>(i)]);
+        } catch (...) {
+          ++failures;
+        }
+      });
+    }
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_TRUE(isAPicture(ReadBytes(file))) << "round " << round;
+  }
+  EXPECT_EQ(TemporariesIn(dir_), 0u);
+  EXPECT_EQ(EntriesInDir(), hardLinked ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ConcurrentSaves, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "InPlace" : "ByRename");
+                         });
+
+// The new file has the ACLs and extended attributes of the one it
+// replaces: a user granted writing by an ACL keeps it.
+TEST_F(WriteFileReplacingTest, ACLsAndExtendedAttributesAreCarriedOver) {
+  const fs::path file = dir_ / "picture.bmp";
+  WriteFileReplacing(file, Bytes(1000, 1));
+  const std::string note = "drawn for the poster";
+  if (::setxattr(file.c_str(), "user.gyrel.note", note.data(), note.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no extended attributes: " << std::strerror(errno);
+  }
+  // An access ACL in the kernel's form: owner rw, the user nobody rw, the
+  // group r, mask rw, others r.
+  struct Entry {
+    std::uint16_t tag, permissions;
+    std::uint32_t id;
+  };
+  struct {
+    std::uint32_t version = 2;
+    Entry entries[5] = {{0x01, 6, ~0u}, {0x02, 6, kOrdinaryUser}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+  } acl;
+  const bool withAcl = ::setxattr(file.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0) == 0;
+  const auto attribute = [&](const char* name) {
+    std::string value(256, '\0');
+    const ssize_t size = ::getxattr(file.c_str(), name, value.data(), value.size());
+    value.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+    return value;
+  };
+  const std::string aclBefore = attribute("system.posix_acl_access");
+  const struct stat before = StatusOf(file);
+
+  WriteFileReplacing(file, Bytes(2000, 2));
+  EXPECT_EQ(ReadBytes(file), Bytes(2000, 2));
+  EXPECT_EQ(attribute("user.gyrel.note"), note);
+  if (withAcl) {
+    EXPECT_EQ(attribute("system.posix_acl_access"), aclBefore);
+    EXPECT_EQ(aclBefore.size(), sizeof acl);
+  }
+  EXPECT_EQ(StatusOf(file).st_mode, before.st_mode);
+  EXPECT_EQ(EntriesInDir(), 1u);
+  if (!withAcl) GTEST_SKIP() << "the ACL part: this file system keeps no POSIX ACLs";
+}
+
+// A picture runs nothing: a new file does not take the set-id bits over.
+TEST_F(WriteFileReplacingTest, SetIdBitsAreNotTakenOver) {
+  const fs::path file = dir_ / "picture.bmp";
+  WriteFileReplacing(file, Bytes(100, 1));
+  ASSERT_EQ(::chmod(file.c_str(), 06754), 0);
+  ASSERT_EQ(StatusOf(file).st_mode & 07777, 06754u);
+  WriteFileReplacing(file, Bytes(200, 2));
+  EXPECT_EQ(ReadBytes(file), Bytes(200, 2));
+  EXPECT_EQ(StatusOf(file).st_mode & 07777, 0754u);
+}
+
+// A file that may be written but not read cannot have its old bytes kept
+// for a rewrite in place: refused before anything changes.
+TEST_F(WriteFileReplacingTest, AWriteOnlyFileIsNotRewrittenInPlace) {
+  const fs::path file = dir_ / "picture.bmp";
+  WriteFileReplacing(file, Bytes(100, 1));
+  fs::create_hard_link(file, dir_ / "other-name.bmp");
+  HandToOrdinaryUser(file);
+  ASSERT_EQ(::chmod(file.c_str(), 0222), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  EXPECT_EQ(RunAsOrdinaryUser([&] { WriteFileReplacing(file, Bytes(50, 2)); }), CreateRefused);
+  EXPECT_EQ(ReadBytes(file), Bytes(100, 1));
+  EXPECT_EQ(EntriesInDir(), 2u);
+}
+
+// A signal that comes while a temporary name is being taken removes only
+// a file of this save's own: a name that was already another's stays.
+TEST_F(WriteFileReplacingTest, ASignalAtANameCollisionSparesTheOtherFile) {
+  const fs::path file = dir_ / "picture.bmp";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    InstallSignalCleanup();
+    bool first = true;
+    const InjectedFaults faults({{SaveStep::Create, 0, EEXIST}}, [&](int directoryFd, const char* name) {
+      if (!first) return;
+      first = false;
+      const int other = ::openat(directoryFd, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (other < 0 || ::write(other, "another's", 9) != 9) ::_exit(3);
+      ::close(other);
+      ::raise(SIGTERM);
+    });
+    try {
+      WriteFileReplacing(file, Bytes(100, 1), InjectedFaults::Calls());
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  ASSERT_EQ(EntriesInDir(), 1u);
+  const fs::path other = fs::directory_iterator(dir_)->path();
+  EXPECT_EQ(other.filename().string().rfind(".gyrel-", 0), 0u) << other;
+  EXPECT_EQ(ReadText(other), "another's");
+}
+
+// A write past the file size limit, met as any process meets it (SIGXFSZ at
+// its default), fails as a full disk does once the program has asked so.
+class SizeLimitAsAProcessMeetsIt : public WriteFileReplacingTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(SizeLimitAsAProcessMeetsIt, FailsWithFileTooLarge) {
+  const bool hardLinked = GetParam();
+  const fs::path file = dir_ / "picture.bmp";
+  const std::vector<std::uint8_t> old = Pattern(3000, 1);
+  WriteFileReplacing(file, old);
+  if (hardLinked) fs::create_hard_link(file, dir_ / "other-name.bmp");
+  const int status = InChildProcess([&] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    FailWritesPastTheSizeLimit();
+    const rlimit limit{4096, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+    try {
+      WriteFileReplacing(file, Pattern(100000, 2));
+    } catch (const FileWriteError& failure) {
+      return failure.Reason() == std::strerror(EFBIG) ? 0 : 2;
+    }
+    return 1;
+  });
+  EXPECT_EQ(status, 0) << "-1: ended by a signal, 1: written, 2: another reason";
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(TemporariesIn(dir_), 0u);
+  EXPECT_EQ(EntriesInDir(), hardLinked ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SizeLimitAsAProcessMeetsIt, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "InPlace" : "ByRename");
+                         });
 
 }  // namespace
 }  // namespace gyrel
