@@ -693,6 +693,7 @@ TEST_F(WriteFileReplacingTest, AWriteOnlyFileIsNotRewrittenInPlace) {
   ASSERT_EQ(::chmod(file.c_str(), 0222), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
   EXPECT_EQ(RunAsOrdinaryUser([&] { WriteFileReplacing(file, Bytes(50, 2)); }), CreateRefused);
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);  // to look at it
   EXPECT_EQ(ReadBytes(file), Bytes(100, 1));
   EXPECT_EQ(EntriesInDir(), 2u);
 }

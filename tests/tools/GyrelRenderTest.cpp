@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,7 +210,7 @@ TEST_F(GyrelRender, TargetsThatAreNoFilesAreRefused) {
     const auto before = fs::symlink_status(target).type();
     const Outcome outcome = Run("-n 100 --size 4x4 -o '" + target.string() + "'");
     EXPECT_EQ(outcome.status, 1) << c.name;
-    EXPECT_EQ(outcome.err, "gyrel-render: cannot create " + target.string() + ": " + c.reason + "\n") << c.name;
+    EXPECT_EQ(outcome.err, "gyrel-render: cannot create '" + target.string() + "': " + c.reason + "\n") << c.name;
     EXPECT_EQ(fs::symlink_status(target).type(), before) << c.name;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1) << c.name;
     fs::remove(target);
@@ -228,6 +229,93 @@ TEST_F(GyrelRender, TheLongestNameIsSaved) {
   ASSERT_EQ(Run("-n 1000 --size 16x16 -o '" + name + "'").status, 0);
   EXPECT_EQ(ReadBytes(name).size(), 54u + 16u * 16u * 3u);
 }
+
+// A name that would split a message or drive a terminal is printed as the
+// GNU tools print names: quoted, its control characters escaped.
+TEST_F(GyrelRender, FileNamesInMessagesAreQuoted) {
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const std::string missing = Path("missing");
+  for (const Case& c :
+       {Case{"-n 100 --size 4x4 -o '" + missing + "/a\nb\033[31m.bmp'",
+             "gyrel-render: cannot create '" + missing + "/a'$'\\n''b'$'\\033''[31m.bmp': No such file or directory\n"},
+        Case{"-o 'x\ny.txt'", "gyrel-render: --output: 'x'$'\\n''y.txt' must end in .bmp or .png"},
+        Case{"--from '" + missing + "/it'\\''s.png' -o '" + Path("a.png") + "'",
+             "gyrel-render: --from: cannot read \"" + missing + "/it's.png\": No such file or directory\n"}}) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_NE(outcome.status, 0) << c.arguments;
+    EXPECT_EQ(outcome.err.substr(0, c.message.size()), c.message) << c.arguments;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+  }
+  EXPECT_TRUE(Empty());
+}
+
+// In a sticky folder anyone may write to, a link another user planted is
+// not followed, whatever the machine's own link protection.
+TEST_F(GyrelRender, ALinkPlantedInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to make a link of another user (lchown)";
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  { std::ofstream(Path("victim.txt")) << "precious"; }
+  const fs::path link = shared / "pic.bmp";
+  fs::create_symlink(Path("victim.txt"), link);
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  const Outcome outcome = Run("-n 100 --size 4x4 -o '" + link.string() + "'");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "gyrel-render: cannot create '" + link.string() + "': Permission denied\n");
+  EXPECT_EQ(ReadText(Path("victim.txt")), "precious");
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// Past `ulimit -f`, met as a user's process meets it (SIGXFSZ at its
+// default), the save fails with a message, the old file whole and nothing
+// left beside it, on either path.
+class GyrelRenderAtTheSizeLimit : public GyrelRender, public testing::WithParamInterface<bool> {
+ protected:
+  Outcome RunLimited(const std::vector<std::string>& arguments, rlim_t bytes) const {
+    std::vector<const char*> argv{GYREL_RENDER};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    const std::string out = (dir_ / "stdout").string(), err = (dir_ / "stderr").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+      ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+      std::signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{bytes, RLIM_INFINITY};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+      ::execv(GYREL_RENDER, const_cast<char* const*>(argv.data()));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadText(out), ReadText(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return outcome;
+  }
+};
+
+TEST_P(GyrelRenderAtTheSizeLimit, FailsWithFileTooLargeAndKeepsTheOldFile) {
+  const bool hardLinked = GetParam();
+  const std::string target = Path("picture.bmp");
+  ASSERT_EQ(Run("-n 1000 --size 16x16 -o '" + target + "'").status, 0);
+  const std::vector<std::uint8_t> before = ReadBytes(target);
+  if (hardLinked) fs::create_hard_link(target, Path("other-name.bmp"));
+  const Outcome outcome = RunLimited({"-n", "1000", "-o", target}, 64 * 1024);  // the picture takes 900 kB
+  EXPECT_EQ(outcome.status, 1) << "153 is the end by SIGXFSZ";
+  EXPECT_EQ(outcome.err, "gyrel-render: cannot write '" + target + "': File too large\n");
+  EXPECT_EQ(ReadBytes(target), before);
+  EXPECT_EQ(directory_.Entries(), hardLinked ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GyrelRenderAtTheSizeLimit, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "InPlace" : "ByRename");
+                         });
 
 std::vector<Colour> ToneAndPalettePicture(const MapParams& params, int n, int width, int height, Tone tone,
                                                   Palette palette) {
