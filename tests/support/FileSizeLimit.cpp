@@ -1,10 +1,10 @@
 #include "FileSizeLimit.h"
 
-FileSizeLimit::FileSizeLimit(rlim_t bytes) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGXFSZ, &ignore, &previousAction_);
+FileSizeLimit::FileSizeLimit(rlim_t bytes, SizeSignal signal) {
+  struct sigaction action {};
+  action.sa_handler = signal == SizeSignal::Ignored ? SIG_IGN : SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGXFSZ, &action, &previousAction_);
   ::getrlimit(RLIMIT_FSIZE, &previousLimit_);
   rlimit limited = previousLimit_;
   limited.rlim_cur = bytes;

@@ -4,6 +4,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -48,6 +50,25 @@ TEST(FileSizeLimitTest, WritesBeyondTheLimitFailWithoutASignal) {
     EXPECT_FALSE(out.good());
   }
   EXPECT_EQ(fs::file_size(directory / "big"), 16u);
+}
+
+// A write past the limit with the signal at its default ends the process
+// by SIGXFSZ, as it ends any process that has not asked otherwise.
+TEST(FileSizeLimitTest, WithTheSignalAtItsDefaultAWritePastItEndsTheProcess) {
+  const TemporaryDirectory directory;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // undone by the guard
+    const FileSizeLimit limit(16, SizeSignal::AtItsDefault);
+    if (!limit.Active()) ::_exit(2);
+    std::ofstream out(directory / "big", std::ios::binary);
+    out << std::string(64, 'x') << std::flush;
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
 }
 
 TEST(TemporaryDirectoryTest, IsNewAndEmptyAndGoesWithItsContents) {

@@ -8,11 +8,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "BmpFile.h"
 #include "FileSizeLimit.h"
+#include "SignalCleanup.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -262,13 +264,17 @@ TEST_F(SaveTest, MissingDirectoryGivesTheMessageAndCreatesNothing) {
   EXPECT_TRUE(Entries(directory_.path()).isEmpty());
 }
 
+// The disk is full as `ulimit -f` makes it full, with SIGXFSZ met as a
+// user's process meets it: the window's main asks for failing writes
+// instead, as here.
 TEST_F(SaveTest, FailingWriteGoesToTheReportAndLeavesTheOldFileWhole) {
   Put(Path("pic.bmp"), OldContents);
   User().AnswerFileDialog(Path("pic.bmp"));
   User().AnswerBox(QMessageBox::Yes);
   {
-    FileSizeLimit limit(64 * 1024);  // far below the picture's 900 kB
+    FileSizeLimit limit(64 * 1024, SizeSignal::AtItsDefault);  // far below the picture's 900 kB
     ASSERT_TRUE(limit.Active());
+    gyrel::FailWritesPastTheSizeLimit();
     Form1->Button2->click();
   }
   ASSERT_EQ(User().Boxes().size(), 2u);
@@ -276,6 +282,7 @@ TEST_F(SaveTest, FailingWriteGoesToTheReportAndLeavesTheOldFileWhole) {
   EXPECT_EQ(report.icon, QMessageBox::Critical);
   EXPECT_EQ(report.caption, TestTitle);
   EXPECT_TRUE(report.text.contains(Path("pic.bmp"))) << report.text.toStdString();
+  EXPECT_TRUE(report.text.contains(QString::fromUtf8(std::strerror(EFBIG)))) << report.text.toStdString();
   EXPECT_TRUE(report.text.endsWith(u'.')) << report.text.toStdString();
   EXPECT_EQ(Contents(Path("pic.bmp")), OldContents);
   EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("pic.bmp")});
