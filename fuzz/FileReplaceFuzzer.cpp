@@ -136,8 +136,10 @@ std::vector<InjectedFault> Faults(Input& input) {
   static const int kErrors[] = {ENOSPC, EIO, EFBIG, EBUSY, EXDEV, EPERM, EINTR, EEXIST, EROFS, 0};
   std::vector<InjectedFault> faults;
   for (unsigned count = input.Pick(4); count > 0; --count) {
-    faults.push_back({static_cast<SaveStep>(input.Pick(kSaveSteps)), static_cast<int>(input.Pick(5)),
-                      kErrors[input.Pick(std::size(kErrors))]});
+    const auto step = static_cast<SaveStep>(input.Pick(kSaveSteps));
+    const int call = static_cast<int>(input.Pick(5));
+    const int error = kErrors[input.Pick(std::size(kErrors))];
+    faults.push_back({step, call, error == 0 && step != SaveStep::Write ? EIO : error});  // 0: a short write
   }
   return faults;
 }
