@@ -183,18 +183,20 @@ class TemporaryFile {
     for (int attempt = 0;; ++attempt) {
       TemporaryName(name_);
       int fd = -1;
+      int error = 0;
       {
         // Armed only once the name is ours: a name that was taken is
         // another file's. A signal meanwhile waits until it is armed.
         const SignalsDeferred untilArmed;
         fd = calls_.openat(directoryFd, name_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        error = errno;
         if (fd >= 0) {
           removedOnSignal_.emplace(directoryFd, name_);
           file_.Reset(fd);
         }
       }
       if (fd >= 0) return;
-      if (errno != EEXIST || attempt == 8) CannotCreate(target.path, Reason(errno));
+      if (error != EEXIST || attempt == 8) CannotCreate(target.path, Reason(error));
     }
   }
   ~TemporaryFile() {
@@ -267,13 +269,22 @@ bool CarryAttributes(const std::string& path, int fd) {
       return false;
     }
   }
-  std::vector<char> value;
+  std::vector<char> value, present;
   for (const std::string& name : *names) {
     const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
     if (size < 0) return false;
     value.resize(static_cast<std::size_t>(size));
     const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
-    if (got < 0 || ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
+    if (got < 0) return false;
+    value.resize(static_cast<std::size_t>(got));
+    // One the new file has already (a security label given by the system,
+    // say) may not be the user's to set, but needs no setting.
+    present.resize(value.size() + 1);
+    if (::fgetxattr(fd, name.c_str(), present.data(), present.size()) == got &&
+        std::equal(value.begin(), value.end(), present.begin())) {
+      continue;
+    }
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
   }
   return true;
 }
