@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "SignalCleanup.h"
@@ -325,9 +327,19 @@ RenameOutcome ReplaceByRename(const FileSystemCalls& calls, const Target& target
 }
 
 // Takes the advisory lock that other saves of the file wait for, as
-// editors do; a file system without locks is written all the same.
-void Lock(int fd) {
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+// editors do; a file system without locks is written all the same. A lock
+// held for longer than the calls' patience (by another program, which
+// needs no more than the right to read the file) fails the save instead of
+// hanging it.
+void Lock(const FileSystemCalls& calls, const Target& target, int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + calls.lockPatience;
+  while (calls.flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      CannotCreate(target.path, "another program holds a lock on the file");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
@@ -361,7 +373,7 @@ bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, std::spa
   struct stat status {};
   if (::fstat(fd, &status) != 0) CannotCreate(target.path, Reason(errno));
   if (!S_ISREG(status.st_mode)) CannotCreate(target.path, "not a regular file");
-  Lock(fd);
+  Lock(calls, target, fd);
   struct stat named {};
   if (::fstat(fd, &status) != 0) CannotCreate(target.path, Reason(errno));
   if (status.st_nlink == 0 || ::lstat(target.path.c_str(), &named) != 0 || named.st_ino != status.st_ino ||

@@ -3,9 +3,11 @@
 // and the fuzzer can make a disk fail at any step.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace gyrel {
@@ -16,12 +18,21 @@ struct FileSystemCalls {
   int (*fsync)(int fd);
   int (*ftruncate)(int fd, off_t length);
   int (*renameat)(int fromDirectoryFd, const char* from, int toDirectoryFd, const char* to);
+  int (*flock)(int fd, int operation);
+  // How long a save waits for another program's lock on the file before it
+  // gives up: anyone who may read a file may lock it, and hold it.
+  std::chrono::milliseconds lockPatience;
 
   // The system's own calls.
   static const FileSystemCalls& System() {
     static constexpr FileSystemCalls calls{
         [](int directoryFd, const char* name, int flags, mode_t mode) { return ::openat(directoryFd, name, flags, mode); },
-        ::pwrite, ::fsync, ::ftruncate, ::renameat};
+        ::pwrite,
+        ::fsync,
+        ::ftruncate,
+        ::renameat,
+        ::flock,
+        std::chrono::seconds(30)};
     return calls;
   }
 };

@@ -6,13 +6,17 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -630,6 +634,37 @@ INSTANTIATE_TEST_SUITE_P(Paths, ConcurrentSaves, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "InPlace" : "ByRename");
                          });
+
+// A save waits for another's lock on the file, but not for ever: a lock
+// held past the patience fails the save with the file as it was.
+TEST_F(WriteFileReplacingTest, ALockHeldByAnotherProgramIsWaitedForThenRefused) {
+  const fs::path file = dir_ / "picture.bmp";
+  WriteFileReplacing(file, Bytes(100, 1));
+  fs::create_hard_link(file, dir_ / "other-name.bmp");  // rewritten in place, under the lock
+  const int holder = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  {
+    const InjectedFaults disk({});
+    try {
+      WriteFileReplacing(file, Bytes(200, 2), InjectedFaults::Calls());
+      ADD_FAILURE() << "saved over a file another program holds locked";
+    } catch (const FileCreateError& refused) {
+      EXPECT_EQ(refused.Reason(), "another program holds a lock on the file");
+    }
+  }
+  EXPECT_EQ(ReadBytes(file), Bytes(100, 1));
+
+  std::thread releasing([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::flock(holder, LOCK_UN);
+  });
+  const InjectedFaults disk({});
+  EXPECT_NO_THROW(WriteFileReplacing(file, Bytes(300, 3), InjectedFaults::Calls()));
+  releasing.join();
+  ::close(holder);
+  EXPECT_EQ(ReadBytes(file), Bytes(300, 3));
+}
 
 // The new file has the ACLs and extended attributes of the one it
 // replaces: a user granted writing by an ACL keeps it.

@@ -2,7 +2,10 @@
 // Test support: a disk that fails at chosen steps of a save, through the
 // calls WriteFileReplacing takes (FileSystemCalls).
 
+#include <sys/file.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -33,7 +36,8 @@ class InjectedFaults {
   InjectedFaults& operator=(const InjectedFaults&) = delete;
 
   static const gyrel::FileSystemCalls& Calls() {
-    static constexpr gyrel::FileSystemCalls calls{OpenAt, PWrite, FSync, FTruncate, RenameAt};
+    static constexpr gyrel::FileSystemCalls calls{OpenAt,    PWrite, FSync, FTruncate, RenameAt,
+                                                  ::flock,   std::chrono::milliseconds(200)};
     return calls;
   }
   // How many calls of `step` were made.
