@@ -5,21 +5,21 @@
 # prints the exact line to run as root and stops.
 
 # What building gyrel and gyrel-render needs (scripts/run): the compiler,
-# CMake, Qt with the XKB and XCB headers its window system needs, libpng
-# and CLI11.
+# CMake, Qt with the XKB and XCB headers its window system needs, zlib and
+# CLI11.
 GYREL_RUN_PACKAGES=(
   build-essential cmake pkg-config
-  libcli11-dev libpng-dev
+  libcli11-dev zlib1g-dev
   qt6-base-dev libgl-dev libxcb1-dev libxkbcommon-dev
 )
 
 # What building and running every test needs besides (scripts/test):
-# GoogleTest and Google Benchmark, the X server and tools of the end-to-end
-# test, the locales of the widget tests, and what makes and checks the
-# Debian package.
+# GoogleTest and Google Benchmark, libpng and numpy that read pictures and
+# counts files back, the X server and tools of the end-to-end test, the
+# locales of the widget tests, and what makes and checks the Debian package.
 GYREL_TEST_PACKAGES=(
   "${GYREL_RUN_PACKAGES[@]}"
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev python3-numpy
   xvfb xauth xdotool x11-utils imagemagick
   locales-all
   help2man librsvg2-bin lintian appstream desktop-file-utils

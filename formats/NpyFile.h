@@ -1,0 +1,33 @@
+#pragma once
+// Visit counts as a NumPy .npy file, for people who tone them with their
+// own tools: numpy.load reads it as it is.
+//
+// The array is height x width (rows from the top), C order, of dtype '<u8'
+// (unsigned 64-bit little-endian) whatever the counts hold: a reader's code
+// then works for every file, and a count is never cut down to what the
+// first file happened to need; the bytes this costs beside '<u4' are those
+// of a picture's raw pixels at most. The file is NPY format version 1.0,
+// its header padded with spaces so that the data starts at a multiple of 64
+// bytes. Every value is written byte by byte, so the bytes are the same on
+// a machine of either byte order.
+
+#include <cstdint>
+#include <vector>
+
+#include "ByteSink.h"
+#include "CountsView.h"
+
+namespace gyrel {
+
+// The magic, version, header length and header, up to where the data starts.
+std::vector<std::uint8_t> NpyHeader(int width, int height);
+
+// The whole file, in pieces of some tens of KiB: the counts are never held
+// widened all at once. Throws std::invalid_argument where the counts are
+// not well formed (CountsView::IsWellFormed).
+void WriteNpy(const CountsView& counts, const ByteSink& sink);
+
+// The whole file at once, for small pictures.
+std::vector<std::uint8_t> EncodeNpy(const CountsView& counts);
+
+}  // namespace gyrel
