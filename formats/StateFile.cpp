@@ -1,0 +1,360 @@
+#include "StateFile.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace gyrel {
+namespace {
+
+// The layout, field by field, is in the README. Every integer is
+// little-endian; the file ends with the CRC-32 of all that comes before.
+constexpr std::array<std::uint8_t, 8> kMagic = {0x89, 'G', 'Y', 'R', 'E', 'L', 'S', '\n'};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kReal6Bytes = 6;
+constexpr std::size_t kPointBytes = 2 * kReal6Bytes;
+constexpr std::size_t kCarryBytes = 8;
+constexpr std::size_t kCrcBytes = 4;
+constexpr std::size_t kCountBytes = 4;
+// Deflate makes at most 258 bytes of 2 bits; a file too short to hold its
+// counts at that rate is refused before room for them is taken.
+constexpr std::uint64_t kMaxInflation = 1032;
+constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
+constexpr std::uint64_t kMaxInt64 = std::numeric_limits<std::int64_t>::max();
+
+[[noreturn]] void Damaged(const std::string& what) { throw StateFileError("damaged state file: " + what); }
+
+// ---- writing
+
+class StateWriter {
+ public:
+  explicit StateWriter(const ByteSink& sink) : sink_(sink) {}
+
+  void Bytes(std::span<const std::uint8_t> bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
+  void U8(std::uint8_t value) { buffer_.push_back(value); }
+  void U32(std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) U8(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+  void U64(std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) U8(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+  void Text(const std::string& text) {
+    U32(static_cast<std::uint32_t>(text.size()));
+    Bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  }
+  void Point(const Real6Point& point) {
+    Bytes(point[0]);
+    Bytes(point[1]);
+  }
+
+  // Hands what is buffered on once it is a piece's worth, or when `all`.
+  void Flush(bool all = false) {
+    if (buffer_.empty() || (!all && buffer_.size() < kPieceBytes)) return;
+    crc_ = crc32_z(crc_, buffer_.data(), buffer_.size());
+    sink_(buffer_);
+    buffer_.clear();
+  }
+
+  void Finish() {
+    Flush(true);
+    U32(static_cast<std::uint32_t>(crc_));
+    sink_(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  const ByteSink& sink_;
+  std::vector<std::uint8_t> buffer_;
+  uLong crc_ = crc32(0, nullptr, 0);
+};
+
+// The low words little-endian, deflated as they go.
+void WriteCounts(StateWriter& writer, std::span<const std::uint32_t> low) {
+  z_stream stream{};
+  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+  std::vector<std::uint8_t> plain, packed(kPieceBytes);
+  const std::size_t wordsAPiece = kPieceBytes / kCountBytes;
+  std::size_t next = 0;
+  int status = Z_OK;
+  while (status != Z_STREAM_END) {
+    if (stream.avail_in == 0 && next < low.size()) {
+      const std::size_t end = std::min(low.size(), next + wordsAPiece);
+      plain.clear();
+      for (; next < end; ++next) {
+        for (std::size_t i = 0; i < kCountBytes; ++i) plain.push_back(static_cast<std::uint8_t>(low[next] >> (8 * i)));
+      }
+      stream.next_in = plain.data();
+      stream.avail_in = static_cast<uInt>(plain.size());
+    }
+    stream.next_out = packed.data();
+    stream.avail_out = static_cast<uInt>(packed.size());
+    status = deflate(&stream, next == low.size() && stream.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH);
+    if (status == Z_STREAM_ERROR) break;
+    writer.Bytes({packed.data(), packed.size() - stream.avail_out});
+    writer.Flush();
+  }
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END) throw std::bad_alloc();
+}
+
+void CheckWritable(const RenderRecord& record, const CountsView& counts, const StateLimits& limits) {
+  const auto fault = [](const std::string& what) { throw std::invalid_argument("WriteState: " + what); };
+  for (const std::string* text : {&record.a, &record.b, &record.c, &record.options}) {
+    if (text->size() > limits.maxTextBytes) fault("a text is too long");
+  }
+  const FirstPassProgress& first = record.firstPass;
+  if (record.n < 0 || first.stepsDone < 0 || first.stepsDone > record.n || first.segmentLength < 0) {
+    fault("the step counts are out of order");
+  }
+  if (first.checkpoints.size() > limits.maxCheckpoints) fault("too many checkpoints");
+  if (!counts.IsWellFormed() || static_cast<std::uint32_t>(counts.width) > limits.maxSide ||
+      static_cast<std::uint32_t>(counts.height) > limits.maxSide || counts.Pixels() > limits.maxPixels) {
+    fault("the counts are not well formed or too large");
+  }
+}
+
+// ---- reading
+
+class MemorySource {
+ public:
+  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t count = std::min<std::uint64_t>(into.size(), bytes_.size() - offset);
+    std::memcpy(into.data(), bytes_.data() + offset, count);
+    return count;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// Reads the fields in order over a source that reads by offset, and keeps
+// the CRC of what it has read.
+template <class Source>
+class StateReader {
+ public:
+  explicit StateReader(const Source& source) : source_(source), size_(source.Size()) {}
+
+  std::uint64_t Left() const { return size_ - at_; }
+  std::uint32_t Crc() const { return static_cast<std::uint32_t>(crc_); }
+
+  void Read(std::span<std::uint8_t> bytes) {
+    if (bytes.size() > Left() || source_.ReadAt(at_, bytes) != bytes.size()) Damaged("it ends too early");
+    crc_ = crc32_z(crc_, bytes.data(), bytes.size());
+    at_ += bytes.size();
+  }
+  std::uint8_t U8() {
+    std::uint8_t byte = 0;
+    Read({&byte, 1});
+    return byte;
+  }
+  bool Flag(const char* what) {
+    const std::uint8_t byte = U8();
+    if (byte > 1) Damaged(std::string(what) + " is neither 0 nor 1");
+    return byte == 1;
+  }
+  std::uint32_t U32() {
+    std::array<std::uint8_t, 4> bytes{};
+    Read(bytes);
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+  }
+  std::uint64_t U64() {
+    const std::uint64_t low = U32();
+    return low | std::uint64_t{U32()} << 32;
+  }
+  std::int64_t Count(const char* what) {
+    const std::uint64_t value = U64();
+    if (value > kMaxInt64) Damaged(std::string(what) + " is past 2^63 - 1");
+    return static_cast<std::int64_t>(value);
+  }
+  std::string Text(std::uint32_t maxBytes, const char* what) {
+    const std::uint32_t length = U32();
+    if (length > maxBytes) Damaged(std::string(what) + " is longer than " + std::to_string(maxBytes) + " bytes");
+    if (length > Left()) Damaged("it ends too early");
+    std::string text(length, '\0');
+    Read({reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
+    return text;
+  }
+  Real6Point Point() {
+    Real6Point point{};
+    Read(point[0]);
+    Read(point[1]);
+    return point;
+  }
+
+  // The rest but the CRC is the deflated low words: exactly `low.size()`.
+  void Counts(std::vector<std::uint32_t>& low) {
+    if (Left() < kCrcBytes) Damaged("it ends too early");
+    const std::uint64_t packed = Left() - kCrcBytes;
+    const std::uint64_t bytes = std::uint64_t{low.size()} * kCountBytes;
+    if (bytes > packed * kMaxInflation + 64) Damaged("it is too short to hold its counts");
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
+    stream.next_out = reinterpret_cast<Bytef*>(low.data());
+    stream.avail_out = static_cast<uInt>(bytes);
+    std::vector<std::uint8_t> piece(kPieceBytes);
+    std::uint64_t unread = packed;
+    int status = Z_OK;
+    std::uint8_t spare = 0;
+    bool tooMany = false;
+    while (status == Z_OK || status == Z_BUF_ERROR) {
+      if (stream.avail_in == 0) {
+        if (unread == 0) break;
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(unread, piece.size()));
+        Read({piece.data(), take});
+        unread -= take;
+        stream.next_in = piece.data();
+        stream.avail_in = static_cast<uInt>(take);
+      }
+      // Past the declared counts, one more byte shows there are too many.
+      const bool full = stream.avail_out == 0;
+      if (full) {
+        stream.next_out = &spare;
+        stream.avail_out = 1;
+      }
+      status = inflate(&stream, Z_NO_FLUSH);
+      if (full && stream.avail_out == 0) {
+        tooMany = true;
+        break;
+      }
+    }
+    const uInt unused = stream.avail_in;
+    const bool ended = status == Z_STREAM_END;
+    const std::uint64_t produced = stream.total_out;
+    inflateEnd(&stream);
+    if (tooMany) Damaged("it holds more counts than its size");
+    if (status == Z_MEM_ERROR) throw std::bad_alloc();
+    if (!ended && unread == 0 && unused == 0 && status != Z_DATA_ERROR) Damaged("its counts end too early");
+    if (!ended) Damaged("its counts cannot be inflated");
+    if (unused != 0 || unread != 0) Damaged("bytes follow its counts");
+    if (produced != bytes) Damaged("it holds fewer counts than its size");
+    if constexpr (std::endian::native == std::endian::big) {
+      for (std::uint32_t& word : low) {
+        word = (word >> 24) | ((word >> 8) & 0xFF00) | ((word << 8) & 0xFF0000) | (word << 24);
+      }
+    }
+  }
+
+ private:
+  const Source& source_;
+  const std::uint64_t size_;
+  std::uint64_t at_ = 0;
+  uLong crc_ = crc32(0, nullptr, 0);
+};
+
+template <class Source>
+RenderState Read(const Source& source, const StateLimits& limits) {
+  StateReader<Source> reader(source);
+  std::array<std::uint8_t, kMagic.size()> magic{};
+  if (source.ReadAt(0, magic) != magic.size() || magic != kMagic) {
+    throw StateFileError("not a Gyrel state file");
+  }
+  reader.Read(magic);
+  const std::uint32_t version = reader.U32();
+  if (version != kVersion) {
+    throw StateFileError("a Gyrel state file of version " + std::to_string(version) + ", this program reads version " +
+                         std::to_string(kVersion));
+  }
+  RenderState state;
+  RenderRecord& record = state.record;
+  record.a = reader.Text(limits.maxTextBytes, "parameter a");
+  record.b = reader.Text(limits.maxTextBytes, "parameter b");
+  record.c = reader.Text(limits.maxTextBytes, "parameter c");
+  record.n = reader.Count("n");
+  FirstPassProgress& first = record.firstPass;
+  first.stepsDone = reader.Count("the steps done");
+  if (first.stepsDone > record.n) Damaged("more steps are done than asked for");
+  first.reached = reader.Point();
+  for (Real6Bytes& bound : first.bounds) reader.Read(bound);
+  first.complete = reader.Flag("the first pass's completeness");
+  first.segmentLength = reader.Count("the segment length");
+  const std::uint32_t checkpoints = reader.U32();
+  if (checkpoints > limits.maxCheckpoints) Damaged("more than " + std::to_string(limits.maxCheckpoints) + " checkpoints");
+  if (std::uint64_t{checkpoints} * kPointBytes > reader.Left()) Damaged("it ends too early");
+  first.checkpoints.resize(checkpoints);
+  for (Real6Point& point : first.checkpoints) point = reader.Point();
+
+  Counts& counts = state.counts;
+  const std::uint32_t width = reader.U32(), height = reader.U32();
+  if (width == 0 || height == 0 || width > limits.maxSide || height > limits.maxSide ||
+      std::uint64_t{width} * height > limits.maxPixels) {
+    Damaged("a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
+  }
+  counts.width = static_cast<int>(width);
+  counts.height = static_cast<int>(height);
+  const std::size_t pixels = std::size_t{width} * height;
+  record.countsComplete = reader.Flag("the counts' completeness");
+  record.options = reader.Text(limits.maxTextBytes, "the options text");
+  const std::uint32_t carries = reader.U32();
+  if (carries > pixels || std::uint64_t{carries} * kCarryBytes > reader.Left()) Damaged("too many high words");
+  counts.carries.resize(carries);
+  for (std::size_t i = 0; i < carries; ++i) {
+    CountCarry& carry = counts.carries[i];
+    carry.pixel = reader.U32();
+    carry.high = reader.U32();
+    if (carry.pixel >= pixels || carry.high == 0 || (i > 0 && carry.pixel <= counts.carries[i - 1].pixel)) {
+      Damaged("its high words are not in order");
+    }
+  }
+  counts.low.resize(pixels);
+  reader.Counts(counts.low);
+  const std::uint32_t crc = reader.Crc();
+  if (reader.U32() != crc) Damaged("its checksum is wrong");
+  return state;
+}
+
+}  // namespace
+
+void WriteState(const RenderRecord& record, const CountsView& counts, const ByteSink& sink) {
+  CheckWritable(record, counts, StateLimits{});
+  StateWriter writer(sink);
+  writer.Bytes(kMagic);
+  writer.U32(kVersion);
+  writer.Text(record.a);
+  writer.Text(record.b);
+  writer.Text(record.c);
+  writer.U64(static_cast<std::uint64_t>(record.n));
+  const FirstPassProgress& first = record.firstPass;
+  writer.U64(static_cast<std::uint64_t>(first.stepsDone));
+  writer.Point(first.reached);
+  for (const Real6Bytes& bound : first.bounds) writer.Bytes(bound);
+  writer.U8(first.complete ? 1 : 0);
+  writer.U64(static_cast<std::uint64_t>(first.segmentLength));
+  writer.U32(static_cast<std::uint32_t>(first.checkpoints.size()));
+  for (const Real6Point& point : first.checkpoints) {
+    writer.Point(point);
+    writer.Flush();
+  }
+  writer.U32(static_cast<std::uint32_t>(counts.width));
+  writer.U32(static_cast<std::uint32_t>(counts.height));
+  writer.U8(record.countsComplete ? 1 : 0);
+  writer.Text(record.options);
+  writer.U32(static_cast<std::uint32_t>(counts.carries.size()));
+  for (const CountCarry& carry : counts.carries) {
+    writer.U32(static_cast<std::uint32_t>(carry.pixel));
+    writer.U32(carry.high);
+    writer.Flush();
+  }
+  WriteCounts(writer, counts.low);
+  writer.Finish();
+}
+
+std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const CountsView& counts) {
+  std::vector<std::uint8_t> file;
+  WriteState(record, counts, [&](std::span<const std::uint8_t> bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); });
+  return file;
+}
+
+RenderState ReadState(std::span<const std::uint8_t> file, const StateLimits& limits) {
+  return Read(MemorySource(file), limits);
+}
+
+RenderState ReadState(const BoundedFileReader& file, const StateLimits& limits) { return Read(file, limits); }
+
+}  // namespace gyrel
