@@ -1,136 +1,268 @@
 #include "PngFile.h"
 
-#include <png.h>
+#include <sched.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+
+#include "PngChunkLayout.h"
 
 namespace gyrel {
 namespace {
 
-// libpng reports a failure by calling this and never expects it to return:
-// the message is kept for the exception thrown where setjmp returns.
-struct Failure {
-  std::string message;
+using namespace png_layout;
+
+// IHDR's colour types, and the one filter method's five filters.
+constexpr std::uint8_t kGrey = 0, kRgb = 2;
+constexpr int kFilters = 5;
+// Deflate looks back at most 32 KiB: a piece given them as its dictionary
+// compresses as if it were not cut off.
+constexpr std::size_t kWindowBytes = std::size_t{1} << 15;
+// Pieces of at least this much filtered data (whole rows): big enough that
+// a piece's start costs little, small enough that a picture of 1920x1080
+// gives every core work.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+// The zlib header of a 32 KiB window and the default level; the stream
+// ends with the Adler-32 of all the filtered data.
+constexpr std::array<std::uint8_t, 2> kZlibHeader = {0x78, 0x9C};
+
+// The unfiltered bytes of the picture, a row at a time.
+struct RawPicture {
+  int width = 0, height = 0;
+  std::uint8_t depth = 8, colourType = kRgb;
+  std::size_t rowBytes = 0, pixelBytes = 0;
+  std::function<void(int y, std::uint8_t* row)> fillRow;
 };
 
-[[noreturn]] void KeepMessageAndJump(png_structp png, png_const_charp message) {
-  static_cast<Failure*>(png_get_error_ptr(png))->message = message;
-  png_longjmp(png, 1);
+std::uint8_t Paeth(int left, int up, int upLeft) {
+  const int guess = left + up - upLeft;
+  const int toLeft = std::abs(guess - left), toUp = std::abs(guess - up), toUpLeft = std::abs(guess - upLeft);
+  if (toLeft <= toUp && toLeft <= toUpLeft) return static_cast<std::uint8_t>(left);
+  return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
 }
 
-// A damaged ancillary chunk is skipped; nothing is printed.
-void IgnoreWarning(png_structp, png_const_charp) {}
-
-void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-// Frees libpng's state however the encoding ends.
-class PngWriter {
- public:
-  explicit PngWriter(Failure& failure) {
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, KeepMessageAndJump, IgnoreWarning);
-    if (png_ == nullptr) throw std::bad_alloc();
-    info_ = png_create_info_struct(png_);
-    if (info_ == nullptr) {
-      png_destroy_write_struct(&png_, nullptr);
-      throw std::bad_alloc();
-    }
+// Appends the row filtered as libpng chooses by default: of the five
+// filters, the one whose bytes, taken as signed, sum to the least in size.
+void AppendFiltered(const RawPicture& picture, const std::uint8_t* row, const std::uint8_t* above,
+                    std::array<std::vector<std::uint8_t>, kFilters>& trial, std::vector<std::uint8_t>& out) {
+  const std::size_t bpp = picture.pixelBytes, n = picture.rowBytes;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int left = i >= bpp ? row[i - bpp] : 0, up = above[i], upLeft = i >= bpp ? above[i - bpp] : 0;
+    trial[0][i] = row[i];
+    trial[1][i] = static_cast<std::uint8_t>(row[i] - left);
+    trial[2][i] = static_cast<std::uint8_t>(row[i] - up);
+    trial[3][i] = static_cast<std::uint8_t>(row[i] - (left + up) / 2);
+    trial[4][i] = static_cast<std::uint8_t>(row[i] - Paeth(left, up, upLeft));
   }
-  ~PngWriter() { png_destroy_write_struct(&png_, &info_); }
-  PngWriter(const PngWriter&) = delete;
-  PngWriter& operator=(const PngWriter&) = delete;
+  int best = 0;
+  std::uint64_t bestSum = UINT64_MAX;
+  for (int filter = 0; filter < kFilters; ++filter) {
+    std::uint64_t sum = 0;
+    for (const std::uint8_t byte : trial[filter]) sum += byte < 128 ? byte : 256 - byte;
+    if (sum < bestSum) best = filter, bestSum = sum;
+  }
+  out.push_back(static_cast<std::uint8_t>(best));
+  out.insert(out.end(), trial[best].begin(), trial[best].end());
+}
 
-  png_structp Png() const { return png_; }
-  png_infop Info() const { return info_; }
+// Rows [first, end) filtered, each after its filter's byte.
+std::vector<std::uint8_t> FilterRows(const RawPicture& picture, int first, int end) {
+  std::vector<std::uint8_t> row(picture.rowBytes), above(picture.rowBytes, 0);
+  std::array<std::vector<std::uint8_t>, kFilters> trial;
+  for (auto& buffer : trial) buffer.resize(picture.rowBytes);
+  if (first > 0) picture.fillRow(first - 1, above.data());
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(end - first) * (picture.rowBytes + 1));
+  for (int y = first; y < end; ++y) {
+    picture.fillRow(y, row.data());
+    AppendFiltered(picture, row.data(), above.data(), trial, out);
+    std::swap(row, above);
+  }
+  return out;
+}
 
- private:
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
+struct Piece {
+  std::vector<std::uint8_t> deflated;
+  uLong adler = 0;
+  std::size_t plainBytes = 0;
 };
+
+// A piece of rows deflated raw, primed with the 32 KiB before it; all but
+// the last end on a byte with an empty stored block, so the next follows.
+Piece DeflatePiece(const RawPicture& picture, int first, int end, bool last) {
+  const std::vector<std::uint8_t> plain = FilterRows(picture, first, end);
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) throw std::bad_alloc();
+  if (first > 0) {
+    const int windowRows = static_cast<int>((kWindowBytes + picture.rowBytes) / (picture.rowBytes + 1));
+    const std::vector<std::uint8_t> before = FilterRows(picture, std::max(0, first - windowRows), first);
+    const std::size_t take = std::min(before.size(), kWindowBytes);
+    deflateSetDictionary(&stream, before.data() + (before.size() - take), static_cast<uInt>(take));
+  }
+  Piece piece;
+  piece.deflated.resize(deflateBound(&stream, plain.size()) + 16);
+  stream.next_in = const_cast<Bytef*>(plain.data());
+  stream.avail_in = static_cast<uInt>(plain.size());
+  stream.next_out = piece.deflated.data();
+  stream.avail_out = static_cast<uInt>(piece.deflated.size());
+  const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+  const bool done = last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+  piece.deflated.resize(piece.deflated.size() - stream.avail_out);
+  deflateEnd(&stream);
+  if (!done) throw std::runtime_error("EncodePng: the pixels could not be deflated");
+  piece.adler = adler32_z(adler32(0, nullptr, 0), plain.data(), plain.size());
+  piece.plainBytes = plain.size();
+  return piece;
+}
+
+int UsableCores() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return std::max(CPU_COUNT(&cores), 1);
+}
+
+// Runs work(i) for i in [0, count) on up to `threads` threads; the first
+// failure is thrown once all have stopped.
+void RunEach(int count, int threads, const std::function<void(int)>& work) {
+  std::atomic<int> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  const auto worker = [&] {
+    for (int i = next++; i < count; i = next++) {
+      try {
+        work(i);
+      } catch (...) {
+        const std::lock_guard lock(failureLock);
+        if (!failure) failure = std::current_exception();
+        next = count;
+      }
+    }
+  };
+  std::vector<std::jthread> pool;
+  for (int t = 1; t < std::min(threads, count); ++t) pool.emplace_back(worker);
+  worker();
+  pool.clear();
+  if (failure) std::rethrow_exception(failure);
+}
 
 bool IsAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char ch) { return ch < 0x80; });
 }
 
-// Printable ASCII, 1 to 79 characters, no space at either end or doubled:
-// libpng would otherwise mend a keyword silently.
+// Printable ASCII, 1 to 79 characters, no space at either end or doubled.
 bool IsKeyword(const std::string& keyword) {
   const bool printable =
       std::all_of(keyword.begin(), keyword.end(), [](unsigned char ch) { return ch >= 0x20 && ch < 0x7F; });
-  return printable && !keyword.empty() && keyword.size() <= 79 && keyword.front() != ' ' && keyword.back() != ' ' &&
-         keyword.find("  ") == std::string::npos;
+  return printable && !keyword.empty() && keyword.size() <= kMaxKeyword && keyword.front() != ' ' &&
+         keyword.back() != ' ' && keyword.find("  ") == std::string::npos;
 }
 
-// libpng reports its failures by a long jump back into the function that
-// called setjmp. The function below holds nothing but pointers and
-// counters, so that the jump skips no destructor and clobbers nothing that
-// is used afterwards; its caller owns every buffer.
-struct EncodeJob {
-  int width, height;
-  const Colour* colours;
-  png_text* texts;
-  int textCount;
-  png_byte* row;
-  std::vector<std::uint8_t>* out;
-};
-
-bool Encode(const PngWriter& writer, const EncodeJob& job) {
-  png_structp png = writer.Png();
-  png_infop info = writer.Info();
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, job.out, AppendToVector, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (job.textCount > 0) png_set_text(png, info, job.texts, job.textCount);
-  png_write_info(png, info);
-  const std::size_t w = static_cast<std::size_t>(job.width);
-  for (int y = 0; y < job.height; ++y) {
-    const Colour* colour = job.colours + static_cast<std::size_t>(y) * w;
-    for (std::size_t x = 0; x < w; ++x) {
-      job.row[3 * x] = colour[x].Red();
-      job.row[3 * x + 1] = colour[x].Green();
-      job.row[3 * x + 2] = colour[x].Blue();
-    }
-    png_write_row(png, job.row);
+void AppendText(std::vector<std::uint8_t>& out, const PngText& text) {
+  std::vector<std::uint8_t> data(text.keyword.begin(), text.keyword.end());
+  data.push_back(0);
+  const bool ascii = IsAscii(text.text);
+  if (!ascii) {
+    // Not compressed, no language tag and no translated keyword.
+    const std::array<std::uint8_t, 4> fields = {0, kZlib, 0, 0};
+    data.insert(data.end(), fields.begin(), fields.end());
   }
-  png_write_end(png, nullptr);
-  return true;
+  data.insert(data.end(), text.text.begin(), text.text.end());
+  AppendChunk(out, ascii ? "tEXt" : "iTXt", data);
+}
+
+std::vector<std::uint8_t> Encode(const RawPicture& picture, std::span<const PngText> texts, int threads) {
+  for (const PngText& text : texts) {
+    if (!IsKeyword(text.keyword)) throw std::invalid_argument("EncodePng: '" + text.keyword + "' is not a keyword");
+    if (text.keyword.size() + text.text.size() + 5 > kMaxChunkLength) {
+      throw std::invalid_argument("EncodePng: a text is too long");
+    }
+  }
+  const int rowsAPiece = static_cast<int>(std::max<std::size_t>(1, kPieceBytes / (picture.rowBytes + 1)));
+  const int pieceCount = (picture.height - 1) / rowsAPiece + 1;
+  std::vector<Piece> pieces(static_cast<std::size_t>(pieceCount));
+  RunEach(pieceCount, threads > 0 ? threads : UsableCores(), [&](int i) {
+    const int first = i * rowsAPiece;
+    pieces[static_cast<std::size_t>(i)] =
+        DeflatePiece(picture, first, std::min(picture.height, first + rowsAPiece), i == pieceCount - 1);
+  });
+
+  std::vector<std::uint8_t> out(kSignature.begin(), kSignature.end());
+  std::vector<std::uint8_t> header;
+  AppendBigEndian32(header, static_cast<std::uint32_t>(picture.width));
+  AppendBigEndian32(header, static_cast<std::uint32_t>(picture.height));
+  const std::array<std::uint8_t, 5> fields = {picture.depth, picture.colourType, 0, 0, 0};  // no interlace
+  header.insert(header.end(), fields.begin(), fields.end());
+  AppendChunk(out, "IHDR", header);
+  for (const PngText& text : texts) AppendText(out, text);
+
+  // A pixel chunk a piece, the first after the zlib header and the last
+  // before the Adler-32.
+  uLong adler = adler32(0, nullptr, 0);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    Piece& piece = pieces[i];
+    adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.plainBytes));
+    std::vector<std::uint8_t> data;
+    if (i == 0) data.assign(kZlibHeader.begin(), kZlibHeader.end());
+    data.insert(data.end(), piece.deflated.begin(), piece.deflated.end());
+    if (i + 1 == pieces.size()) AppendBigEndian32(data, static_cast<std::uint32_t>(adler));
+    piece = Piece{};
+    AppendChunk(out, "IDAT", data);
+  }
+  AppendChunk(out, "IEND", {});
+  return out;
+}
+
+void CheckSize(int width, int height, std::size_t values, std::size_t valuesAPixel) {
+  if (width <= 0 || height <= 0 ||
+      values != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * valuesAPixel) {
+    throw std::invalid_argument("EncodePng: colour count does not match the size");
+  }
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Colour> colours,
-                                    std::span<const PngText> texts) {
+                                    std::span<const PngText> texts, int threads) {
+  CheckSize(width, height, colours.size(), 1);
   const std::size_t w = static_cast<std::size_t>(width);
-  if (width <= 0 || height <= 0 || colours.size() != w * static_cast<std::size_t>(height)) {
-    throw std::invalid_argument("EncodePng: colour count does not match the size");
-  }
-  std::vector<png_text> chunks(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (!IsKeyword(texts[i].keyword)) {
-      throw std::invalid_argument("EncodePng: '" + texts[i].keyword + "' is not a keyword");
-    }
-    png_text& chunk = chunks[i];
-    chunk.key = const_cast<char*>(texts[i].keyword.c_str());
-    chunk.text = const_cast<char*>(texts[i].text.c_str());
-    if (IsAscii(texts[i].text)) {
-      chunk.compression = PNG_TEXT_COMPRESSION_NONE;
-      chunk.text_length = texts[i].text.size();
-    } else {
-      chunk.compression = PNG_ITXT_COMPRESSION_NONE;
-      chunk.itxt_length = texts[i].text.size();
-    }
-  }
-  std::vector<std::uint8_t> out;
-  std::vector<png_byte> row(w * 3);
-  Failure failure;
-  PngWriter writer(failure);
-  const EncodeJob job{width, height, colours.data(), chunks.data(), static_cast<int>(chunks.size()), row.data(), &out};
-  if (!Encode(writer, job)) throw std::invalid_argument("EncodePng: " + failure.message);
-  return out;
+  RawPicture picture{width, height, 8, kRgb, 3 * w, 3, [&](int y, std::uint8_t* row) {
+                       const Colour* colour = colours.data() + static_cast<std::size_t>(y) * w;
+                       for (std::size_t x = 0; x < w; ++x) {
+                         row[3 * x] = colour[x].Red();
+                         row[3 * x + 1] = colour[x].Green();
+                         row[3 * x + 2] = colour[x].Blue();
+                       }
+                     }};
+  return Encode(picture, texts, threads);
+}
+
+std::vector<std::uint8_t> EncodePng16(int width, int height, int channels, std::span<const std::uint16_t> samples,
+                                      std::span<const PngText> texts, int threads) {
+  if (channels != 1 && channels != 3) throw std::invalid_argument("EncodePng16: 1 or 3 channels");
+  CheckSize(width, height, samples.size(), static_cast<std::size_t>(channels));
+  const std::size_t rowSamples = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+  RawPicture picture{width,
+                     height,
+                     16,
+                     channels == 1 ? kGrey : kRgb,
+                     2 * rowSamples,
+                     2 * static_cast<std::size_t>(channels),
+                     [&](int y, std::uint8_t* row) {
+                       const std::uint16_t* sample = samples.data() + static_cast<std::size_t>(y) * rowSamples;
+                       for (std::size_t i = 0; i < rowSamples; ++i) {  // big-endian, as PNG has it
+                         row[2 * i] = static_cast<std::uint8_t>(sample[i] >> 8);
+                         row[2 * i + 1] = static_cast<std::uint8_t>(sample[i]);
+                       }
+                     }};
+  return Encode(picture, texts, threads);
 }
 
 }  // namespace gyrel

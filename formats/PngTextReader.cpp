@@ -1,7 +1,5 @@
 #include "PngTextReader.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -9,27 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "PngChunkLayout.h"
+
 namespace gyrel {
 namespace {
 
-// A PNG file is the signature, then chunks: a big-endian 32-bit length of
-// the data, a type of four ASCII letters, the data, and a CRC-32 of the
-// type and the data. IHDR comes first and IEND last.
-constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t kLengthBytes = 4;
-constexpr std::size_t kTypeBytes = 4;
-constexpr std::size_t kCrcBytes = 4;
-constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
-// IHDR: width and height, 32 bits each, then depth, colour type,
-// compression, filter and interlace, a byte each.
-constexpr std::uint32_t kHeaderLength = 13;
-// The one compression method, zlib, in zTXt and in compressed iTXt.
-constexpr std::uint8_t kZlib = 0;
-constexpr std::size_t kMaxKeyword = 79;
-
-std::uint32_t BigEndian32(const std::uint8_t* bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
-}
+using namespace png_layout;
 
 [[noreturn]] void Damaged(const std::string& what) { throw PngReadError("damaged PNG file: " + what); }
 [[noreturn]] void TooLarge(const std::string& what) { throw PngReadError("too large for a Gyrel picture: " + what); }
