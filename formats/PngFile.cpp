@@ -116,6 +116,7 @@ Piece DeflatePiece(const RawPicture& picture, int first, int end, bool last) {
   const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
   const bool done = last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
   piece.deflated.resize(piece.deflated.size() - stream.avail_out);
+  piece.deflated.shrink_to_fit();  // all pieces are held till the file is put together
   deflateEnd(&stream);
   if (!done) throw std::runtime_error("EncodePng: the pixels could not be deflated");
   piece.adler = adler32_z(adler32(0, nullptr, 0), plain.data(), plain.size());

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ColourValues.h"
@@ -59,6 +60,113 @@ TEST(EncodePng, RefusesAMismatchedPictureOrABadKeyword) {
     const std::vector<PngText> texts = {{keyword, "text"}};
     EXPECT_THROW(EncodePng(3, 2, kColours, texts), std::invalid_argument) << keyword;
   }
+}
+
+// What libpng's own reader finds in a file: its size, depth and colour
+// type, and its samples as they are (no gamma, no expansion).
+struct Decoded {
+  int width = 0, height = 0, depth = 0, colourType = -1;
+  std::vector<std::uint16_t> samples;
+};
+
+Decoded DecodeSamples(const Bytes& file) {
+  struct Reading {
+    const Bytes* file;
+    std::size_t at = 8;
+  } reading{&file};
+  Decoded decoded;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_bytep> rows;
+  std::vector<png_byte> pixels;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return {};
+  }
+  png_set_read_fn(png, &reading, [](png_structp p, png_bytep into, png_size_t length) {
+    auto* r = static_cast<Reading*>(png_get_io_ptr(p));
+    if (r->at + length > r->file->size()) png_error(p, "short");
+    std::copy_n(r->file->begin() + static_cast<long>(r->at), length, into);
+    r->at += length;
+  });
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+  decoded.width = static_cast<int>(png_get_image_width(png, info));
+  decoded.height = static_cast<int>(png_get_image_height(png, info));
+  decoded.depth = png_get_bit_depth(png, info);
+  decoded.colourType = png_get_color_type(png, info);
+  const std::size_t rowBytes = png_get_rowbytes(png, info);
+  pixels.resize(rowBytes * static_cast<std::size_t>(decoded.height));
+  for (int y = 0; y < decoded.height; ++y) rows.push_back(pixels.data() + rowBytes * static_cast<std::size_t>(y));
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  for (std::size_t i = 0; i < pixels.size(); i += decoded.depth / 8) {
+    decoded.samples.push_back(decoded.depth == 16 ? static_cast<std::uint16_t>(pixels[i] << 8 | pixels[i + 1]) : pixels[i]);
+  }
+  return decoded;
+}
+
+// Samples with flat runs, ramps and noise, so that every filter is chosen
+// somewhere; at most `top`.
+std::vector<std::uint16_t> Samples(std::size_t count, std::uint32_t top) {
+  std::vector<std::uint16_t> samples(count);
+  std::uint32_t noise = 12345;
+  for (std::size_t i = 0; i < count; ++i) {
+    noise = noise * 1103515245 + 12345;
+    const std::size_t region = i / 4099 % 3;
+    const std::uint32_t value = region == 0 ? 0 : region == 1 ? static_cast<std::uint32_t>(i * 37) : noise >> 9;
+    samples[i] = static_cast<std::uint16_t>(value % (top + 1));
+  }
+  return samples;
+}
+
+TEST(EncodePng, GivesTheSameBytesAtAnyThreadCountAndLibpngReadsThemBack) {
+  struct Case {
+    int width, height, depth, channels;
+  };
+  // The larger ones fall into several pieces, the narrow ones with many
+  // rows before each piece's start.
+  const Case cases[] = {{1, 1, 8, 3},  {1, 1, 16, 1},    {1, 1, 16, 3},     {7, 5, 16, 1},
+                        {301, 300, 8, 3}, {1000, 70, 16, 3}, {2, 60000, 8, 3}, {5, 60001, 16, 1}};
+  const std::vector<PngText> texts = {{"Title", "Аттрактор"}, {"Software", "gyrel-render"}};
+  for (const Case& c : cases) {
+    const std::size_t pixels = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+    const std::vector<std::uint16_t> samples = Samples(pixels * static_cast<std::size_t>(c.channels),
+                                                       c.depth == 8 ? 0xFF : 0xFFFF);
+    std::vector<std::uint32_t> colours(pixels);
+    for (std::size_t i = 0; i < colours.size() && c.depth == 8; ++i) {
+      colours[i] = samples[3 * i] | samples[3 * i + 1] << 8 | std::uint32_t{samples[3 * i + 2]} << 16;
+    }
+    const auto encode = [&](int threads) {
+      return c.depth == 8 ? EncodePng(c.width, c.height, colours, texts, threads)
+                          : EncodePng16(c.width, c.height, c.channels, samples, texts, threads);
+    };
+    const Bytes file = encode(1);
+    EXPECT_EQ(encode(2), file) << c.width << "x" << c.height;
+    EXPECT_EQ(encode(7), file) << c.width << "x" << c.height;
+    const Decoded decoded = DecodeSamples(file);
+    EXPECT_EQ(decoded.width, c.width);
+    EXPECT_EQ(decoded.height, c.height);
+    EXPECT_EQ(decoded.depth, c.depth);
+    EXPECT_EQ(decoded.colourType, c.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB);
+    EXPECT_TRUE(decoded.samples == samples) << c.width << "x" << c.height << " decodes to other samples";
+    std::vector<std::string> types;
+    for (const Chunk& chunk : ChunksOf(file)) types.push_back(chunk.type);
+    // The texts before the pixels, whatever pieces the pixels fall into.
+    ASSERT_GE(types.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(types.begin(), types.begin() + 3),
+              (std::vector<std::string>{"IHDR", "iTXt", "tEXt"}));
+    EXPECT_EQ(types.back(), "IEND");
+    EXPECT_TRUE(std::all_of(types.begin() + 3, types.end() - 1, [](const std::string& t) { return t == "IDAT"; }));
+    EXPECT_EQ(ReadPngTexts(file), texts);
+  }
+}
+
+TEST(EncodePng16, RefusesAMismatchedPicture) {
+  EXPECT_THROW(EncodePng16(2, 2, 2, std::vector<std::uint16_t>(8)), std::invalid_argument);
+  EXPECT_THROW(EncodePng16(2, 2, 3, std::vector<std::uint16_t>(4)), std::invalid_argument);
+  EXPECT_THROW(EncodePng16(0, 1, 1, {}), std::invalid_argument);
 }
 
 TEST(ReadPngTexts, FindsTextsAfterThePixelsAndReadsLatin1) {

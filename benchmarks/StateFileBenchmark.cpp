@@ -1,0 +1,58 @@
+// A 1920x1080 render's state file: how large it is, and how long writing
+// and reading it take, for the counts of a render of n = 2e7 at the
+// default parameters. Prints the size beside the times.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "Extended.h"
+#include "Renderer.h"
+#include "StateFile.h"
+#include "VisitCounts.h"
+
+namespace {
+
+using namespace gyrel;
+
+struct Sample {
+  RenderRecord record;
+  Counts counts;
+};
+
+const Sample& TypicalState() {
+  static const Sample sample = [] {
+    const MapParams params{ToReal6(1.5L), ToReal6(1.5L), ToReal6(1.5L)};
+    VisitCounts visits;
+    CountVisits(params, 20'000'000, 1920, 1080, visits, [](int) {}, 4);
+    Sample s;
+    s.record = {"1.5", "1.5", "1.5", 20'000'000, {}, true, "--size 1920x1080"};
+    s.record.firstPass.stepsDone = 20'000'000;
+    s.record.firstPass.complete = true;
+    s.record.firstPass.segmentLength = 10000;
+    s.record.firstPass.checkpoints.resize(2000);
+    s.counts = {1920, 1080, std::vector<std::uint32_t>(visits.counts.begin(), visits.counts.end()), {}};
+    return s;
+  }();
+  return sample;
+}
+
+void WriteState1920x1080(benchmark::State& state) {
+  const Sample& sample = TypicalState();
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = EncodeState(sample.record, sample.counts.View()).size();
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+  state.counters["raw_count_bytes"] = static_cast<double>(sample.counts.low.size() * 4);
+}
+BENCHMARK(WriteState1920x1080)->Unit(benchmark::kMillisecond);
+
+void ReadState1920x1080(benchmark::State& state) {
+  const Sample& sample = TypicalState();
+  const std::vector<std::uint8_t> file = EncodeState(sample.record, sample.counts.View());
+  for (auto _ : state) benchmark::DoNotOptimize(ReadState(file));
+}
+BENCHMARK(ReadState1920x1080)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
