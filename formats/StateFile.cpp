@@ -71,10 +71,13 @@ class StateWriter {
   uLong crc_ = crc32(0, nullptr, 0);
 };
 
-// The low words little-endian, deflated as they go.
+// The low words little-endian, deflated as they go, at zlib's quickest
+// level: a state is also written when a render is stopped, and must not
+// keep it waiting (at 1920x1080 a fifth of the time of the default level,
+// for a sixth more bytes).
 void WriteCounts(StateWriter& writer, std::span<const std::uint32_t> low) {
   z_stream stream{};
-  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+  if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) throw std::bad_alloc();
   std::vector<std::uint8_t> plain, packed(kPieceBytes);
   const std::size_t wordsAPiece = kPieceBytes / kCountBytes;
   std::size_t next = 0;

@@ -66,7 +66,7 @@ while IFS= read -r -d '' compressed; do
   [ "$(od -A n -t u4 -j 4 -N 4 "$compressed" | tr -d ' ')" = 0 ] || fail "a time in the gzip header of $compressed"
 done < <(find "$work/files" -name '*.gz' -print0)
 
-dpkg-deb --field "$deb" Depends | grep -q 'libpng16-16' || fail "the dependencies are not computed from the programs"
+dpkg-deb --field "$deb" Depends | grep -q 'zlib1g' || fail "the dependencies are not computed from the programs"
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 ||
   { grep -v 'running with root privileges' "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
 exit $failed
