@@ -24,7 +24,7 @@ const Sample& TypicalState() {
   static const Sample sample = [] {
     const MapParams params{ToReal6(1.5L), ToReal6(1.5L), ToReal6(1.5L)};
     VisitCounts visits;
-    CountVisits(params, 20'000'000, 1920, 1080, visits, [](int) {}, 4);
+    RenderAttractor(params, 20'000'000, 1920, 1080, visits, [](int) {}, 4);
     Sample s;
     s.record = {"1.5", "1.5", "1.5", 20'000'000, {}, true, "--size 1920x1080"};
     s.record.firstPass.stepsDone = 20'000'000;

@@ -134,9 +134,10 @@ TEST(EncodePng, GivesTheSameBytesAtAnyThreadCountAndLibpngReadsThemBack) {
     const std::size_t pixels = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
     const std::vector<std::uint16_t> samples = Samples(pixels * static_cast<std::size_t>(c.channels),
                                                        c.depth == 8 ? 0xFF : 0xFFFF);
-    std::vector<std::uint32_t> colours(pixels);
+    std::vector<Colour> colours(pixels);
     for (std::size_t i = 0; i < colours.size() && c.depth == 8; ++i) {
-      colours[i] = samples[3 * i] | samples[3 * i + 1] << 8 | std::uint32_t{samples[3 * i + 2]} << 16;
+      colours[i] = Colour::FromRgb(static_cast<std::uint8_t>(samples[3 * i]), static_cast<std::uint8_t>(samples[3 * i + 1]),
+                                   static_cast<std::uint8_t>(samples[3 * i + 2]));
     }
     const auto encode = [&](int threads) {
       return c.depth == 8 ? EncodePng(c.width, c.height, colours, texts, threads)

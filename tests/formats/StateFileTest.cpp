@@ -87,7 +87,7 @@ TEST(StateFile, RefusesAFileThatIsNotAWholeStateOfThisVersion) {
   };
   const std::vector<Fault> faults = {
       {"empty", [](Bytes& f) { f.clear(); }, "not a Gyrel state file"},
-      {"a PNG", [](Bytes& f) { f = EncodePng(1, 1, std::vector<std::uint32_t>{0}); }, "not a Gyrel state file"},
+      {"a PNG", [](Bytes& f) { f = EncodePng(1, 1, std::vector<Colour>(1)); }, "not a Gyrel state file"},
       {"bad magic", [](Bytes& f) { f[1] = 'g'; }, "not a Gyrel state file"},
       {"another version", [](Bytes& f) { f[8] = 2; }, "version 2, this program reads version 1"},
       {"cut in the header", [](Bytes& f) { f.resize(10); }, "ends too early"},
