@@ -191,12 +191,14 @@ class StateReader {
     return point;
   }
 
-  // The rest but the CRC is the deflated low words: exactly `low.size()`.
-  void Counts(std::vector<std::uint32_t>& low) {
+  // The rest but the CRC is the deflated low words, `pixels` of them.
+  // Room for them is taken only once the rest can hold them.
+  void Counts(std::vector<std::uint32_t>& low, std::size_t pixels) {
     if (Left() < kCrcBytes) Damaged("it ends too early");
     const std::uint64_t packed = Left() - kCrcBytes;
-    const std::uint64_t bytes = std::uint64_t{low.size()} * kCountBytes;
+    const std::uint64_t bytes = std::uint64_t{pixels} * kCountBytes;
     if (bytes > packed * kMaxInflation + 64) Damaged("it is too short to hold its counts");
+    low.assign(pixels, 0);
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
     stream.next_out = reinterpret_cast<Bytef*>(low.data());
@@ -305,8 +307,7 @@ RenderState Read(const Source& source, const StateLimits& limits) {
       Damaged("its high words are not in order");
     }
   }
-  counts.low.resize(pixels);
-  reader.Counts(counts.low);
+  reader.Counts(counts.low, pixels);
   const std::uint32_t crc = reader.Crc();
   if (reader.U32() != crc) Damaged("its checksum is wrong");
   return state;
