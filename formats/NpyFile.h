@@ -4,11 +4,11 @@
 //
 // The array is height x width (rows from the top), C order, of dtype '<u8'
 // (unsigned 64-bit little-endian) whatever the counts hold: a reader's code
-// then works for every file, and a count is never cut down to what the
-// first file happened to need; the bytes this costs beside '<u4' are those
-// of a picture's raw pixels at most. The file is NPY format version 1.0,
-// its header padded with spaces so that the data starts at a multiple of 64
-// bytes. Every value is written byte by byte, so the bytes are the same on
+// then works for every file, and no count ever overflows code written for
+// a file whose counts happened to be small. It costs 4 bytes a pixel more
+// than '<u4' would, in a file made to be analysed, not kept. The file is
+// NPY format version 1.0, its header padded with spaces so that the data
+// starts at a multiple of 64 bytes. Every value is written byte by byte, so the bytes are the same on
 // a machine of either byte order.
 
 #include <cstdint>
