@@ -1,16 +1,13 @@
 #include "PictureOptions.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <stdexcept>
 
+#include "OptionTable.h"
+
 namespace gyrel {
 namespace {
-
-// The options that decide the picture, by the names the text gives them.
-constexpr std::array<std::string_view, 7> kPictureOptions = {"-a",     "-b",     "-c",     "--iterations",
-                                                             "--size", "--tone", "--palette"};
 
 bool NeedsNoQuotes(unsigned char ch) {
   return std::isalnum(ch) != 0 || std::string_view("+-.,:/=_@%").find(static_cast<char>(ch)) != std::string_view::npos;
@@ -57,11 +54,11 @@ std::vector<std::string> Words(std::string_view text) {
 }  // namespace
 
 std::string PictureOptionsText(const RenderOptions& options) {
-  std::string text = "-a " + Quoted(options.aText) + " -b " + Quoted(options.bText) + " -c " + Quoted(options.cText) +
-                     " --iterations " + std::to_string(options.iterations) + " --size " +
-                     std::to_string(options.width) + "x" + std::to_string(options.height) + " --tone " +
-                     std::string(NameOf(options.tone));
-  if (options.tone != Tone::Legacy) text += " --palette " + std::string(NameOf(options.palette));
+  std::string text;
+  for (const RenderOption& option : RenderOptionTable()) {
+    if (!option.decidesPicture || (option.inapplicable && !option.inapplicable(options).empty())) continue;
+    text.append(text.empty() ? "" : " ").append(MainName(option)).append(" ").append(Quoted(option.show(options)));
+  }
   return text;
 }
 
@@ -81,7 +78,10 @@ std::vector<std::pair<std::string, std::string>> SplitPictureOptions(std::string
   const std::vector<std::string> words = Words(text);
   std::vector<std::pair<std::string, std::string>> pairs;
   for (std::size_t i = 0; i < words.size(); i += 2) {
-    if (std::find(kPictureOptions.begin(), kPictureOptions.end(), words[i]) == kPictureOptions.end()) {
+    const std::span<const RenderOption> table = RenderOptionTable();
+    if (std::none_of(table.begin(), table.end(), [&](const RenderOption& option) {
+          return option.decidesPicture && MainName(option) == words[i];
+        })) {
       throw std::invalid_argument("'" + words[i] + "' is not an option that decides the picture");
     }
     if (i + 1 == words.size()) throw std::invalid_argument(words[i] + " has no value");

@@ -4,15 +4,11 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <cctype>
-#include <functional>
-#include <charconv>
-#include <memory>
 #include <ostream>
-#include <span>
+#include <vector>
 
 #include "BoundedFileReader.h"
-#include "NumberText.h"
+#include "OptionTable.h"
 #include "PictureOptions.h"
 #include "PngTextReader.h"
 #include "QuotedFileName.h"
@@ -20,160 +16,84 @@
 namespace gyrel {
 namespace {
 
-constexpr int kMaxSide = 65535;
-constexpr long long kMaxPixels = 1LL << 28;  // a surface of 1 GiB
-
-// The window's text-to-number rules, with "." as the separator.
-std::string CheckNumber(const std::string& text) {
-  return ParseExtended(text, '.') ? std::string() : "'" + text + "' is not a number";
-}
-
-struct Size {
-  int width, height;
+// A fault of the command line, worded for "gyrel-render: ... (see gyrel-render --help)".
+struct UsageFault {
+  std::string message;
 };
 
-// WIDTHxHEIGHT with each side from 1 to kMaxSide; nullopt otherwise.
-std::optional<Size> ParseSize(const std::string& text) {
-  const std::size_t x = text.find_first_of("xX");
-  if (x == std::string::npos) return std::nullopt;
-  const auto side = [](const std::string& digits) {
-    // isdigit takes the byte as an unsigned char: bytes of 0x80 and up are no digits.
-    const auto isDigit = [](unsigned char ch) { return std::isdigit(ch) != 0; };
-    const bool valid = !digits.empty() && digits.size() <= 5 && std::all_of(digits.begin(), digits.end(), isDigit);
-    const int value = valid ? std::stoi(digits) : 0;
-    return value <= kMaxSide ? value : 0;
-  };
-  const Size size{side(text.substr(0, x)), side(text.substr(x + 1))};
-  if (size.width < 1 || size.height < 1) return std::nullopt;
-  return size;
-}
-
-std::string CheckSize(const std::string& text) {
-  const std::optional<Size> size = ParseSize(text);
-  if (!size) {
-    return "'" + text + "' is not a size WIDTHxHEIGHT, each side from 1 to " + std::to_string(kMaxSide);
-  }
-  if (static_cast<long long>(size->width) * size->height > kMaxPixels) {
-    return "'" + text + "' has more than " + std::to_string(kMaxPixels) + " pixels";
-  }
-  return {};
-}
-
-// A plain decimal integer from `low` to `high`: digits only, no sign, no
-// spaces, no exponent; nullopt otherwise.
-std::optional<std::int64_t> ParseCount(const std::string& text, std::int64_t low, std::int64_t high) {
-  if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), [](unsigned char ch) {
-        return std::isdigit(ch) != 0;
-      }))
-    return std::nullopt;
-  // Nineteen digits can pass the largest 64-bit integer: from_chars says so
-  // where stoll would throw.
-  std::int64_t value = 0;
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (failure != std::errc() || value < low || value > high) return std::nullopt;
-  return value;
-}
-
-std::string CheckIterations(const std::string& text) {
-  return ParseCount(text, 1, kMaxIterations) ? std::string()
-                                               : "'" + text + "' is not a whole number from 1 to " +
-                                                     std::to_string(kMaxIterations);
-}
-
-std::string CheckThreads(const std::string& text) {
-  return ParseCount(text, 1, kMaxThreads) ? std::string()
-                                          : "'" + text + "' is not a whole number from 1 to " +
-                                                std::to_string(kMaxThreads);
-}
-
-std::string CheckOutput(const std::string& path) {
-  return ImageFormatOf(path) ? std::string() : QuotedFileName(path) + " must end in .bmp or .png";
-}
-
-// "a, b or c".
-std::string ListOf(std::span<const std::string_view> names) {
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    list.append(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ").append(names[i]);
-  }
-  return list;
-}
-
-// "{a,b,c}": the names an option takes, as its value in the help.
-std::string ChoicesOf(std::span<const std::string_view> names) {
-  std::string choices = "{";
-  for (std::size_t i = 0; i < names.size(); ++i) choices.append(i == 0 ? "" : ",").append(names[i]);
-  return choices + "}";
-}
-
-// A name out of `names`: "'x' is not a tone: legacy, linear, ..." otherwise.
-std::function<std::string(const std::string&)> CheckName(std::span<const std::string_view> names, const char* what) {
-  return [names, what](const std::string& text) {
-    if (std::find(names.begin(), names.end(), text) != names.end()) return std::string();
-    return "'" + text + "' is not " + what + ": " + ListOf(names);
-  };
-}
-
-// Reads --from's picture for CLI11 as if it were a configuration file: its
-// options fill in what the command line leaves out. The file is read as
-// soon as --from is parsed, by its own bounded reader, before CLI11 would
-// open it as a stream: a FIFO would block that opening, a device would
-// never end.
-class PictureOptionsReader final : public CLI::Config {
- public:
-  PictureOptionsReader(const CLI::Option* from, const CLI::Option* tone) : from_(from), tone_(tone) {}
-
-  // Throws CLI::FileError, saying why, where the file cannot be read; the
-  // texts or the fault of a file that can wait for from_config.
-  void Read(const std::string& path) {
-    texts_.clear();
-    fault_.clear();
-    if (path.empty()) return;
-    try {
-      texts_ = ReadPngTexts(BoundedFileReader(path));
-    } catch (const FileReadError& failure) {
-      throw CLI::FileError(failure.what());
-    } catch (const PngReadError& failure) {
-      fault_ = failure.what();
-    }
-  }
-
-  std::string to_config(const CLI::App*, bool, bool, std::string) const override { return {}; }
-
-  // The stream CLI11 opens is left alone: Read has read the file.
-  std::vector<CLI::ConfigItem> from_config(std::istream&) const override {
-    const std::string path = from_->results().empty() ? std::string() : from_->results().front();
-    const std::string prefix = "--from: " + QuotedFileName(path);
-    if (!fault_.empty()) throw CLI::ConfigError(prefix + ": " + fault_);
-    const auto stored = std::find_if(texts_.begin(), texts_.end(),
-                                     [](const PngText& text) { return text.keyword == kPictureOptionsKeyword; });
-    if (stored == texts_.end()) throw CLI::ConfigError(prefix + " holds no options of gyrel-render");
-    std::vector<std::pair<std::string, std::string>> pairs;
-    try {
-      pairs = SplitPictureOptions(stored->text);
-    } catch (const std::invalid_argument& failure) {
-      throw CLI::ConfigError(prefix + ": its options cannot be read: " + failure.what());
-    }
-    // The palette belongs to the picture's tone: --tone legacy given
-    // beside it, which has colours of its own, leaves it out.
-    const bool legacyGiven = !tone_->results().empty() && tone_->results().back() == NameOf(Tone::Legacy);
-    std::vector<CLI::ConfigItem> items;
-    for (auto& [name, value] : pairs) {
-      if (name == "palette" && legacyGiven) continue;
-      CLI::ConfigItem item;
-      item.name = name;
-      item.inputs = {value};
-      items.push_back(std::move(item));
-    }
-    return items;
-  }
-
- private:
-  const CLI::Option* from_;
-  const CLI::Option* tone_;
-  std::vector<PngText> texts_;
-  std::string fault_;
+// A file --from cannot read, worded for "gyrel-render: --from: cannot read ...".
+struct UnreadablePicture {
+  std::string path, reason;
 };
+
+// The options a PNG file of gyrel-render keeps, as (option, value) pairs
+// named without their dashes.
+std::vector<std::pair<std::string, std::string>> OptionsKeptIn(const std::string& path) {
+  std::vector<PngText> texts;
+  const std::string prefix = "--from: " + QuotedFileName(path);
+  try {
+    texts = ReadPngTexts(BoundedFileReader(path));
+  } catch (const FileReadError& failure) {
+    throw UnreadablePicture{path, failure.what()};
+  } catch (const PngReadError& failure) {
+    throw UsageFault{prefix + ": " + failure.what()};
+  }
+  const auto stored = std::find_if(texts.begin(), texts.end(),
+                                   [](const PngText& text) { return text.keyword == kPictureOptionsKeyword; });
+  if (stored == texts.end()) throw UsageFault{prefix + " holds no options of gyrel-render"};
+  try {
+    return SplitPictureOptions(stored->text);
+  } catch (const std::invalid_argument& failure) {
+    throw UsageFault{prefix + ": its options cannot be read: " + failure.what()};
+  }
+}
+
+// The option's name in SplitPictureOptions's pairs: "a", "iterations".
+std::string_view KeptName(const RenderOption& option) {
+  return MainName(option).substr(MainName(option).find_first_not_of('-'));
+}
+
+// Where each option's value comes from once the command line is parsed.
+struct Given {
+  const RenderOption* option;
+  std::string text;
+  bool fromPicture;
+};
+
+// The options given, those of the command line before those --from's
+// picture adds where the command line gives none. Each picture value is
+// checked as the command line's were; a picture value that a value given
+// here takes the meaning from (its palette beside --tone legacy) is left
+// out.
+std::vector<Given> WithPictureOptions(std::vector<Given> given,
+                                      const std::vector<std::pair<std::string, std::string>>& pairs) {
+  for (const RenderOption& option : RenderOptionTable()) {
+    if (!option.decidesPicture) continue;
+    const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == KeptName(option); });
+    const bool onCommandLine =
+        std::any_of(given.begin(), given.end(), [&](const Given& value) { return value.option == &option; });
+    if (pair == pairs.end() || onCommandLine) continue;
+    const std::string fault = CheckValue(option, pair->second);
+    if (!fault.empty()) throw UsageFault{std::string(MainName(option)) + ": " + fault};
+    given.push_back({&option, pair->second, true});
+  }
+  // A picture value that has a meaning among the picture's own options
+  // but none among all of them was made meaningless by the command line.
+  // Where it has none in the picture either, it fails below.
+  RenderOptions all, picture;
+  for (const Given& value : given) value.option->store(all, value.text);
+  for (const RenderOption& option : RenderOptionTable()) {
+    const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == KeptName(option); });
+    if (option.decidesPicture && pair != pairs.end() && CheckValue(option, pair->second).empty()) {
+      option.store(picture, pair->second);
+    }
+  }
+  std::erase_if(given, [&](const Given& value) {
+    return value.fromPicture && value.option->inapplicable && !value.option->inapplicable(all).empty() &&
+           value.option->inapplicable(picture).empty();
+  });
+  return given;
+}
 
 }  // namespace
 
@@ -188,96 +108,94 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
                "as a density picture, exactly as the Gyrel window draws it.",
                "gyrel-render");
   app.get_formatter()->column_width(32);
-  std::string a = "1.5", b = "1.5", c = "1.5", size = "640x480", iterations = "50000";
-  std::string threads = std::to_string(UsableCores());
-  RenderOptions options;
+  const std::span<const RenderOption> table = RenderOptionTable();
+  const RenderOptions defaults;
   // Every value is read as text and checked by the program's own rules, so
   // the help names what each one is instead of CLI11's "TEXT".
-  app.add_option("-a", a, "parameter a")->capture_default_str()->check(CheckNumber)->type_name("NUMBER");
-  app.add_option("-b", b, "parameter b")->capture_default_str()->check(CheckNumber)->type_name("NUMBER");
-  app.add_option("-c", c, "parameter c")->capture_default_str()->check(CheckNumber)->type_name("NUMBER");
-  app.add_option("-n,--iterations", iterations, "iterations of each pass")
-      ->capture_default_str()
-      ->check(CheckIterations)
-      ->type_name("N");
-  app.add_option("--size", size, "picture size in pixels")
-      ->capture_default_str()
-      ->check(CheckSize)
-      ->type_name("WIDTHxHEIGHT");
-  // No default shown: the manual page is made from this help, and the cores
-  // of the machine that builds it are not the user's.
-  app.add_option("--threads", threads, "threads of the second pass (default: the usable cores; 1: all on one)")
-      ->check(CheckThreads)
-      ->type_name("N");
-  app.add_option("-o,--output", options.output, "picture file, .bmp or .png")
-      ->required()
-      ->check(CheckOutput)
-      ->type_name("FILE");
-  std::string tone(NameOf(options.tone)), palette(NameOf(options.palette));
-  CLI::Option* toneOption = app.add_option("--tone", tone, "visits to brightness (legacy: the window's colours)")
-                                ->capture_default_str()
-                                ->check(CheckName(ToneNames(), "a tone"))
-                                ->type_name(ChoicesOf(ToneNames()));
-  CLI::Option* paletteOption = app.add_option("--palette", palette, "brightness to colour, for every tone but legacy")
-                                   ->capture_default_str()
-                                   ->check(CheckName(PaletteNames(), "a palette"))
-                                   ->type_name(ChoicesOf(PaletteNames()));
-  CLI::Option* fromOption =
-      app.set_config("--from", "", "take the options a PNG file of gyrel-render keeps; those given here win")
-          ->type_name("PICTURE");
-  const auto pictureReader = std::make_shared<PictureOptionsReader>(fromOption, toneOption);
-  fromOption->trigger_on_parse()->each([pictureReader](const std::string& path) { pictureReader->Read(path); });
-  app.config_formatter(pictureReader);
-  app.set_version_flag("--version", std::string("gyrel-render ") + GYREL_VERSION +
-                                        "\n"
-                                        "Copyright (C) 2026 The Gyrel developers\n"
-                                        "License MIT: <https://opensource.org/licenses/MIT>.\n"
-                                        "This is free software: you are free to change and redistribute it.\n"
-                                        "There is NO WARRANTY, to the extent permitted by law.");
+  std::vector<std::string> texts(table.size());
+  std::vector<const CLI::Option*> parsed(table.size(), nullptr);
+  const CLI::Option* from = nullptr;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const RenderOption& option = table[i];
+    const std::string names(option.names), help(option.help);
+    switch (option.kind) {
+      case RenderOption::Kind::Help:
+        app.set_help_flag(names, help);
+        break;
+      case RenderOption::Kind::Version:
+        app.set_version_flag(names,
+                             std::string("gyrel-render ") + GYREL_VERSION +
+                                 "\n"
+                                 "Copyright (C) 2026 The Gyrel developers\n"
+                                 "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                                 "This is free software: you are free to change and redistribute it.\n"
+                                 "There is NO WARRANTY, to the extent permitted by law.",
+                             help);
+        break;
+      case RenderOption::Kind::From:
+        // Taken as text only: the file is read once the command line is
+        // known to be sound, by a reader that refuses what is no regular
+        // file and reads no more than a picture needs.
+        from = app.add_option(names, help)
+                   ->type_name(std::string(option.valueName))
+                   ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        break;
+      case RenderOption::Kind::Value: {
+        CLI::Option* value = app.add_option(names, texts[i], help)
+                                 ->check([&option](const std::string& text) { return CheckValue(option, text); })
+                                 ->type_name(ValueNameOf(option));
+        if (option.showsDefault) value->default_str(option.show(defaults));
+        if (option.required) value->required();
+        parsed[i] = value;
+        break;
+      }
+    }
+  }
 
+  std::vector<Given> given;
   try {
     app.parse(argc, argv);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      if (parsed[i] && parsed[i]->count() > 0) given.push_back({&table[i], texts[i], false});
+    }
+    if (from && from->count() > 0) {
+      // CLI11 takes --from as often as it is given: each file is read, the
+      // last one's options are taken.
+      std::vector<std::pair<std::string, std::string>> pairs;
+      for (const std::string& path : from->results()) {
+        if (path.empty()) throw UsageFault{"--from: '' is not a file name"};
+        pairs = OptionsKeptIn(path);
+      }
+      given = WithPictureOptions(std::move(given), pairs);
+    }
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return {std::nullopt, 0};
   } catch (const CLI::CallForVersion&) {
     out << app.version() << '\n';
     return {std::nullopt, 0};
-  } catch (const CLI::FileError& failure) {
-    // --from's file is missing, no regular file, or unreadable.
-    const std::string path = fromOption->results().empty() ? std::string() : fromOption->results().front();
-    err << "gyrel-render: --from: cannot read " << QuotedFileName(path) << ": " << failure.what() << '\n';
-    return {std::nullopt, 2};
   } catch (const CLI::ParseError& failure) {
     err << "gyrel-render: " << failure.what() << " (see gyrel-render --help)\n";
     return {std::nullopt, 2};
-  }
-  // CLI11 reads no file for an empty name, and says nothing.
-  if (fromOption->count() > 0 && fromOption->results().front().empty()) {
-    err << "gyrel-render: --from: '' is not a file name (see gyrel-render --help)\n";
+  } catch (const UnreadablePicture& failure) {
+    // --from's file is missing, no regular file, or unreadable.
+    err << "gyrel-render: --from: cannot read " << QuotedFileName(failure.path) << ": " << failure.reason << '\n';
     return {std::nullopt, 2};
-  }
-  if (tone == NameOf(Tone::Legacy) && paletteOption->count() > 0) {
-    err << "gyrel-render: --palette: the legacy tone has colours of its own; give --tone one of "
-        << ListOf(ToneNames().subspan(1)) << " (see gyrel-render --help)\n";
+  } catch (const UsageFault& fault) {
+    err << "gyrel-render: " << fault.message << " (see gyrel-render --help)\n";
     return {std::nullopt, 2};
   }
 
-  // Every text has passed its check above.
-  options.a = *ParseExtended(a, '.');
-  options.b = *ParseExtended(b, '.');
-  options.c = *ParseExtended(c, '.');
-  options.iterations = *ParseCount(iterations, 1, kMaxIterations);
-  options.threads = static_cast<int>(*ParseCount(threads, 1, kMaxThreads));
-  const Size parsed = *ParseSize(size);
-  options.width = parsed.width;
-  options.height = parsed.height;
-  options.format = *ImageFormatOf(options.output);
-  options.aText = a;
-  options.bText = b;
-  options.cText = c;
-  options.tone = *ToneNamed(tone);
-  options.palette = *PaletteNamed(palette);
+  RenderOptions options;
+  options.threads = UsableCores();
+  for (const Given& value : given) value.option->store(options, value.text);
+  for (const Given& value : given) {
+    const std::string fault = value.option->inapplicable ? value.option->inapplicable(options) : std::string();
+    if (!fault.empty()) {
+      err << "gyrel-render: " << MainName(*value.option) << ": " << fault << " (see gyrel-render --help)\n";
+      return {std::nullopt, 2};
+    }
+  }
   return {options, 0};
 }
 
