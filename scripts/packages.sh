@@ -22,7 +22,7 @@ GYREL_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev python3-numpy
   xvfb xauth xdotool x11-utils imagemagick
   locales-all
-  help2man librsvg2-bin lintian appstream desktop-file-utils
+  librsvg2-bin lintian appstream desktop-file-utils
 )
 
 # What scripts/fuzz needs beyond them: clang and its libFuzzer runtime.

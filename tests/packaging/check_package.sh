@@ -41,7 +41,8 @@ for path in ./usr/bin/gyrel ./usr/bin/gyrel-render ./usr/share/applications/gyre
             ./usr/share/metainfo/org.gyrel.Gyrel.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/gyrel.svg \
             ./usr/share/icons/hicolor/48x48/apps/gyrel.png ./usr/share/icons/hicolor/256x256/apps/gyrel.png \
             ./usr/share/man/man1/gyrel.1.gz ./usr/share/man/man1/gyrel-render.1.gz \
-            ./usr/share/doc/gyrel/copyright ./usr/share/doc/gyrel/changelog.gz; do
+            ./usr/share/doc/gyrel/copyright ./usr/share/doc/gyrel/changelog.gz \
+            ./usr/share/bash-completion/completions/gyrel-render; do
   grep -qxF "$path" "$work/contents" || fail "the package lacks $path"
 done
 # Reproducible: a second build, a moment later, is the same file, and no

@@ -92,5 +92,27 @@ TEST(RenderOptions, TheHelpNamesWhatEachValueIs) {
   EXPECT_EQ(err.str(), "");
 }
 
+// --from's file is read only for a command line that is sound of itself:
+// help, the version and the command line's own faults come first.
+TEST(RenderOptions, TheCommandLineComesBeforeFromsFile) {
+  const char* missing = "/nonexistent-gyrel-directory/picture.png";
+  struct Case {
+    std::vector<const char*> arguments;
+    int status;
+    std::string error;
+  };
+  for (const Case& c : {Case{{"--from", missing, "--help"}, 0, ""}, Case{{"--version", "--from", missing}, 0, ""},
+                        Case{{"--from", missing, "-n", "0", "-o", "x.bmp"}, 2, "gyrel-render: --iterations: '0'"},
+                        Case{{"--from", missing}, 2, "gyrel-render: --output is required"},
+                        Case{{"--from", missing, "-o", "x.bmp"}, 2,
+                             std::string("gyrel-render: --from: cannot read '") + missing + "'"}}) {
+    std::string errors;
+    const ParsedCommandLine parsed = Parse(c.arguments, &errors);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitStatus, c.status) << errors;
+    EXPECT_EQ(errors.substr(0, c.error.size()), c.error);
+  }
+}
+
 }  // namespace
 }  // namespace gyrel

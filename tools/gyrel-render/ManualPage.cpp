@@ -1,0 +1,52 @@
+#include "ManualPage.h"
+
+#include "OptionTable.h"
+
+namespace gyrel {
+namespace {
+
+// Text as roff prints it: a backslash and a minus are escaped, and a line
+// cannot begin as a request.
+std::string Roff(std::string_view text) {
+  std::string roff = text.starts_with('.') || text.starts_with('\'') ? "\\&" : "";
+  for (const char ch : text) {
+    if (ch == '\\') roff += "\\e";
+    else if (ch == '-') roff += "\\-";
+    else roff += ch;
+  }
+  return roff;
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ManualOptions() {
+  const RenderOptions defaults;
+  std::string roff = ".SH OPTIONS\n";
+  for (const RenderOption& option : RenderOptionTable()) {
+    roff += ".TP\n";
+    std::string tag;
+    for (std::string_view name : NamesOf(option)) tag.append(tag.empty() ? "" : ", ").append("\\fB" + Roff(name) + "\\fR");
+    const std::string value = ValueNameOf(option);
+    if (!value.empty()) tag += " \\fI" + Roff(value) + "\\fR";
+    roff += tag + "\n" + Roff(option.help);
+    roff += "\n";
+    if (option.showsDefault) roff += ".br\nDefault: " + Roff(option.show(defaults)) + ".\n";
+    if (option.required) roff += ".br\nRequired.\n";
+  }
+  return roff;
+}
+
+std::string ManualPage(std::string_view page, std::string_view date, std::string_view version) {
+  std::string text = Replaced(std::string(page), "@OPTIONS@\n", ManualOptions());
+  text = Replaced(std::move(text), "@DATE@", date);
+  return Replaced(std::move(text), "@VERSION@", version);
+}
+
+}  // namespace gyrel
