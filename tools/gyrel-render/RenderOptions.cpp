@@ -26,9 +26,11 @@ struct UnreadablePicture {
   std::string path, reason;
 };
 
+using OptionPairs = std::vector<std::pair<std::string, std::string>>;
+
 // The options a PNG file of gyrel-render keeps, as (option, value) pairs
 // named without their dashes.
-std::vector<std::pair<std::string, std::string>> OptionsKeptIn(const std::string& path) {
+OptionPairs OptionsKeptIn(const std::string& path) {
   std::vector<PngText> texts;
   const std::string prefix = "--from: " + QuotedFileName(path);
   try {
@@ -48,9 +50,13 @@ std::vector<std::pair<std::string, std::string>> OptionsKeptIn(const std::string
   }
 }
 
-// The option's name in SplitPictureOptions's pairs: "a", "iterations".
-std::string_view KeptName(const RenderOption& option) {
-  return MainName(option).substr(MainName(option).find_first_not_of('-'));
+// The picture's value of `option`, or nullptr where it keeps none.
+const std::string* PictureValue(const OptionPairs& pairs, const RenderOption& option) {
+  if (!option.decidesPicture) return nullptr;
+  // SplitPictureOptions names them without their dashes: "a", "iterations".
+  const std::string_view name = MainName(option).substr(MainName(option).find_first_not_of('-'));
+  const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == name; });
+  return pair == pairs.end() ? nullptr : &pair->second;
 }
 
 // Where each option's value comes from once the command line is parsed.
@@ -60,34 +66,29 @@ struct Given {
   bool fromPicture;
 };
 
-// The options given, those of the command line before those --from's
-// picture adds where the command line gives none. Each picture value is
-// checked as the command line's were; a picture value that a value given
-// here takes the meaning from (its palette beside --tone legacy) is left
-// out.
-std::vector<Given> WithPictureOptions(std::vector<Given> given,
-                                      const std::vector<std::pair<std::string, std::string>>& pairs) {
-  for (const RenderOption& option : RenderOptionTable()) {
-    if (!option.decidesPicture) continue;
-    const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == KeptName(option); });
-    const bool onCommandLine =
-        std::any_of(given.begin(), given.end(), [&](const Given& value) { return value.option == &option; });
-    if (pair == pairs.end() || onCommandLine) continue;
-    const std::string fault = CheckValue(option, pair->second);
-    if (!fault.empty()) throw UsageFault{std::string(MainName(option)) + ": " + fault};
-    given.push_back({&option, pair->second, true});
-  }
-  // A picture value that has a meaning among the picture's own options
-  // but none among all of them was made meaningless by the command line.
-  // Where it has none in the picture either, it fails below.
+// The options given on the command line, then those --from's picture adds
+// where the command line gives none, each checked as the command line's
+// were. A picture value that the command line takes the meaning from (its
+// palette beside --tone legacy) is left out.
+std::vector<Given> WithPictureOptions(std::vector<Given> given, const OptionPairs& pairs) {
   RenderOptions all, picture;
   for (const Given& value : given) value.option->store(all, value.text);
   for (const RenderOption& option : RenderOptionTable()) {
-    const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == KeptName(option); });
-    if (option.decidesPicture && pair != pairs.end() && CheckValue(option, pair->second).empty()) {
-      option.store(picture, pair->second);
+    const std::string* text = PictureValue(pairs, option);
+    if (!text) continue;
+    const std::string fault = CheckValue(option, *text);
+    const bool onCommandLine =
+        std::any_of(given.begin(), given.end(), [&](const Given& value) { return value.option == &option; });
+    if (!onCommandLine && !fault.empty()) throw UsageFault{std::string(MainName(option)) + ": " + fault};
+    if (fault.empty()) option.store(picture, *text);
+    if (!onCommandLine) {
+      option.store(all, *text);
+      given.push_back({&option, *text, true});
     }
   }
+  // Meaningful among the picture's own options but not among all of them:
+  // the command line made it so. Meaningless in the picture too, it fails
+  // as the command line's would.
   std::erase_if(given, [&](const Given& value) {
     return value.fromPicture && value.option->inapplicable && !value.option->inapplicable(all).empty() &&
            value.option->inapplicable(picture).empty();
@@ -161,7 +162,7 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
     if (from && from->count() > 0) {
       // CLI11 takes --from as often as it is given: each file is read, the
       // last one's options are taken.
-      std::vector<std::pair<std::string, std::string>> pairs;
+      OptionPairs pairs;
       for (const std::string& path : from->results()) {
         if (path.empty()) throw UsageFault{"--from: '' is not a file name"};
         pairs = OptionsKeptIn(path);
