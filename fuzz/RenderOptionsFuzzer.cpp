@@ -1,6 +1,7 @@
 // gyrel-render's command line: any arguments either give options within
 // their documented ranges, or help or the version, or exit status 2 with
-// one line that names the program; nothing else escapes the parser.
+// one line that names the program; nothing else escapes the parser. The
+// options a PNG file keeps of them, given again, give the same picture.
 
 #include <algorithm>
 #include <cstdint>
@@ -10,9 +11,28 @@
 
 #include "FuzzCheck.h"
 #include "ImageFile.h"
+#include "PictureOptions.h"
 #include "RenderOptions.h"
 
 using gyrel::fuzz::Check;
+
+namespace {
+
+// The options `text` names, as a command line with `output`.
+gyrel::ParsedCommandLine ParseKept(const std::string& text, const std::string& output) {
+  std::vector<std::string> arguments{"gyrel-render"};
+  for (const auto& [name, value] : gyrel::SplitPictureOptions(text)) {
+    arguments.push_back((name.size() == 1 ? "-" : "--") + name);
+    arguments.push_back(value);
+  }
+  arguments.push_back("--output=" + output);
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  std::ostringstream out, err;
+  return gyrel::ParseRenderOptions(static_cast<int>(argv.size()), argv.data(), out, err);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 512) return 0;
@@ -45,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(static_cast<std::int64_t>(o.width) * o.height <= std::int64_t{1} << 28, "at most 2^28 pixels");
     Check(gyrel::ImageFormatOf(o.output) == o.format, "the format is the output's extension");
     Check(err.str().empty(), "no message with options");
+    const std::string kept = gyrel::PictureOptionsText(o);
+    const gyrel::ParsedCommandLine again = ParseKept(kept, o.output);
+    Check(again.options && gyrel::PictureOptionsText(*again.options) == kept,
+          "the options a picture keeps give the same picture again");
   } else if (parsed.exitStatus == 0) {
     Check(!out.str().empty() && err.str().empty(), "help or version on standard output");
   } else {
