@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <set>
 #include <sstream>
 
+#include "PictureOptions.h"
 #include "RenderOptions.h"
 
 namespace gyrel {
@@ -37,6 +40,36 @@ TEST(ManualPage, ListsEveryOptionOfTheHelpWithItsValue) {
     ++listed;
   }
   EXPECT_GE(listed, 10) << help;
+}
+
+// The paragraph of each option: from its tag to the next.
+std::vector<std::string> Paragraphs(const std::string& options) {
+  std::vector<std::string> paragraphs;
+  for (std::size_t at = options.find(".TP\n"); at != std::string::npos;) {
+    const std::size_t next = options.find(".TP\n", at + 1);
+    paragraphs.push_back(options.substr(at + 4, next == std::string::npos ? std::string::npos : next - at - 4));
+    at = next;
+  }
+  return paragraphs;
+}
+
+TEST(ManualPage, SaysWhichOptionsAPngKeeps) {
+  RenderOptions options;
+  options.tone = Tone::Log;  // so the palette is kept too
+  std::set<std::string> kept;
+  for (const auto& [name, value] : SplitPictureOptions(PictureOptionsText(options))) {
+    kept.insert(Roff((name.size() == 1 ? "-" : "--") + name));
+  }
+  int marked = 0;
+  for (const std::string& paragraph : Paragraphs(ManualOptions())) {
+    const bool keeps = paragraph.find("A PNG file keeps it.") != std::string::npos;
+    marked += keeps;
+    const bool named = std::any_of(kept.begin(), kept.end(), [&](const std::string& name) {
+      return paragraph.find("\\fB" + name + "\\fR") != std::string::npos;
+    });
+    EXPECT_EQ(keeps, named) << paragraph;
+  }
+  EXPECT_EQ(marked, static_cast<int>(kept.size()));
 }
 
 TEST(ManualPage, EscapesEveryMinus) {

@@ -35,10 +35,12 @@ std::string ManualOptions() {
     for (std::string_view name : NamesOf(option)) tag.append(tag.empty() ? "" : ", ").append("\\fB" + Roff(name) + "\\fR");
     const std::string value = ValueNameOf(option);
     if (!value.empty()) tag += " \\fI" + Roff(value) + "\\fR";
-    roff += tag + "\n" + Roff(option.help);
-    roff += "\n";
-    if (option.showsDefault) roff += ".br\nDefault: " + Roff(option.show(defaults)) + ".\n";
-    if (option.required) roff += ".br\nRequired.\n";
+    roff += tag + "\n" + Roff(option.help) + "\n";
+    std::string notes;
+    if (option.showsDefault) notes += " Default: " + Roff(option.show(defaults)) + ".";
+    if (option.required) notes += " Required.";
+    if (option.decidesPicture) notes += " A PNG file keeps it.";
+    if (!notes.empty()) roff += ".br\n" + notes.substr(1) + "\n";
   }
   return roff;
 }
