@@ -83,8 +83,24 @@ TEST(ManualPage, EscapesEveryMinus) {
 }
 
 TEST(ManualPage, FillsInTheOptionsTheDateAndTheVersion) {
-  EXPECT_EQ(ManualPage(".TH X \"@DATE@\" \"Gyrel @VERSION@\"\n@OPTIONS@\n.SH MORE\n", "May 2027", "9.9"),
-            ".TH X \"May 2027\" \"Gyrel 9.9\"\n" + ManualOptions() + ".SH MORE\n");
+  EXPECT_EQ(ManualPage(".TH X \"@DATE@\" \"Gyrel @VERSION@\"\n@OPTIONS@\n@COPYRIGHT@\n.SH MORE\n", "May 2027", "9.9"),
+            ".TH X \"May 2027\" \"Gyrel 9.9\"\n" + ManualOptions() + ManualCopyright() + ".SH MORE\n");
+}
+
+TEST(ManualPage, CopyrightIsWhatTheVersionSays) {
+  std::istringstream version(VersionText());
+  std::string line;
+  std::getline(version, line);  // the name and version
+  const std::string copyright = ManualCopyright();
+  EXPECT_TRUE(copyright.starts_with(".SH COPYRIGHT\n")) << copyright;
+  int lines = 0;
+  while (std::getline(version, line)) {
+    // The copyright sign as roff's own.
+    const std::string roff = std::regex_replace(Roff(line), std::regex("\\(C\\)"), "\\(co");
+    EXPECT_NE(copyright.find("\n" + roff + "\n"), std::string::npos) << roff << "\n" << copyright;
+    ++lines;
+  }
+  EXPECT_GE(lines, 2);
 }
 
 }  // namespace

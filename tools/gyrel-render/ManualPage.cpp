@@ -45,8 +45,22 @@ std::string ManualOptions() {
   return roff;
 }
 
+std::string ManualCopyright() {
+  const std::string version = VersionText();
+  std::string roff = ".SH COPYRIGHT\n";
+  std::size_t at = version.find('\n');
+  while (at != std::string::npos) {
+    const std::size_t end = version.find('\n', at + 1);
+    const std::string line = version.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+    roff += (roff.ends_with("COPYRIGHT\n") ? "" : ".br\n") + Replaced(Roff(line), "(C)", "\\(co") + "\n";
+    at = end;
+  }
+  return roff;
+}
+
 std::string ManualPage(std::string_view page, std::string_view date, std::string_view version) {
   std::string text = Replaced(std::string(page), "@OPTIONS@\n", ManualOptions());
+  text = Replaced(std::move(text), "@COPYRIGHT@\n", ManualCopyright());
   text = Replaced(std::move(text), "@DATE@", date);
   return Replaced(std::move(text), "@VERSION@", version);
 }

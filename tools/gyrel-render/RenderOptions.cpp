@@ -98,6 +98,15 @@ std::vector<Given> WithPictureOptions(std::vector<Given> given, const OptionPair
 
 }  // namespace
 
+std::string VersionText() {
+  return std::string("gyrel-render ") + GYREL_VERSION +
+         "\n"
+         "Copyright (C) 2026 The Gyrel developers\n"
+         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.";
+}
+
 int UsableCores() {
   cpu_set_t cores;
   if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
@@ -124,14 +133,7 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
         app.set_help_flag(names, help);
         break;
       case RenderOption::Kind::Version:
-        app.set_version_flag(names,
-                             std::string("gyrel-render ") + GYREL_VERSION +
-                                 "\n"
-                                 "Copyright (C) 2026 The Gyrel developers\n"
-                                 "License MIT: <https://opensource.org/licenses/MIT>.\n"
-                                 "This is free software: you are free to change and redistribute it.\n"
-                                 "There is NO WARRANTY, to the extent permitted by law.",
-                             help);
+        app.set_version_flag(names, VersionText(), help);
         break;
       case RenderOption::Kind::From:
         // Taken as text only: the file is read once the command line is

@@ -39,6 +39,10 @@ struct ParsedCommandLine {
 inline constexpr std::int64_t kMaxIterations = 1'000'000'000'000'000'000;
 inline constexpr int kMaxThreads = 1024;
 
+// What --version prints: the GNU form, the name and version, a copyright
+// line, then the licence, without the last line break.
+std::string VersionText();
+
 // The processors this process may run on (its affinity mask), at least 1.
 int UsableCores();
 
