@@ -1,5 +1,6 @@
 // The test support itself: the guards put back what they change, the
-// directory goes with its contents, the readers read what was written.
+// directory goes with its contents, the readers read what was written, and
+// the comparisons say where and what when they fail.
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -8,11 +9,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <stdexcept>
 
 #include "BmpPicture.h"
 #include "ByteReaders.h"
 #include "FileSizeLimit.h"
+#include "PictureComparison.h"
 #include "TemporaryDirectory.h"
+#include "ThrownText.h"
 
 namespace {
 
@@ -140,6 +144,81 @@ TEST(BmpPictureTest, AnythingElseIsAnEmptyPicture) {
     EXPECT_EQ(picture.width, 0);
     EXPECT_TRUE(picture.colours.empty());
   }
+}
+
+// A 4 x 3 picture, black but for two pixels: (3, 1) in red and (1, 2) in
+// white. The statements gtest-spi checks may use nothing local.
+const std::vector<gyrel::Colour> kBlack(12, gyrel::Colour(0));
+
+std::vector<gyrel::Colour> TwoChanged() {
+  std::vector<gyrel::Colour> picture = kBlack;
+  picture[1 * 4 + 3] = gyrel::Colour(0x0000FF);
+  picture[2 * 4 + 1] = gyrel::Colour(0xFFFFFF);
+  return picture;
+}
+
+TEST(PictureComparisonTest, SamePicturesPass) {
+  EXPECT_PICTURE_EQ(TwoChanged(), TwoChanged(), 4);
+  EXPECT_PICTURE_EQ(std::vector<gyrel::Colour>{}, std::vector<gyrel::Colour>{}, 0);
+}
+
+TEST(PictureComparisonTest, NamesTheFirstDifferingPixelAndBothColours) {
+  EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ(TwoChanged(), kBlack, 4),
+                          "TwoChanged() differs from kBlack first at pixel (3, 1): 0x0000FF where 0x000000 is "
+                          "expected; 2 of 12 pixels differ");
+  EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ(kBlack, TwoChanged(), 4),
+                          "first at pixel (3, 1): 0x000000 where 0x0000FF is expected");
+  // The place follows the width.
+  EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ(TwoChanged(), kBlack, 3), "first at pixel (1, 2)");
+}
+
+TEST(PictureComparisonTest, PicturesOfOtherSizesDiffer) {
+  EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ(kBlack, std::vector<gyrel::Colour>(6), 3),
+                          "kBlack has 12 pixels, std::vector<gyrel::Colour>(6) has 6");
+  EXPECT_FATAL_FAILURE(ASSERT_PICTURE_EQ(kBlack, std::vector<gyrel::Colour>{}, 3), "has 12 pixels");
+}
+
+// A file error's kind of reason, apart from its what().
+class ReasonedError : public std::runtime_error {
+ public:
+  ReasonedError(const std::string& what, std::string reason) : std::runtime_error(what), reason_(std::move(reason)) {}
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+void ThrowsRefused() { throw ReasonedError("cannot write 'a.bmp': Permission denied", "Permission denied"); }
+void ThrowsNothing() {}
+void ThrowsAnInteger() { throw 7; }
+
+TEST(ThrownTextTest, MatchesTheTypeAndTheText) {
+  EXPECT_THROW_MSG(ThrowsRefused(), ReasonedError, "cannot write 'a.bmp': Permission denied");
+  EXPECT_THROW_MSG(ThrowsRefused(), std::runtime_error, "cannot write 'a.bmp': Permission denied")
+      << "a base class catches";
+  EXPECT_THROW_MSG_HAS(ThrowsRefused(), ReasonedError, "'a.bmp'");
+  EXPECT_THROW_REASON(ThrowsRefused(), ReasonedError, "Permission denied");
+  EXPECT_THROW_REASON_HAS(ThrowsRefused(), ReasonedError, "denied");
+  ASSERT_THROW_MSG(throw std::invalid_argument("bad"), std::invalid_argument, "bad");
+}
+
+TEST(ThrownTextTest, SaysWhatHappenedInstead) {
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW_MSG(ThrowsRefused(), ReasonedError, "Permission denied"),
+                          "ThrowsRefused() threw ReasonedError with the text \"cannot write 'a.bmp': Permission "
+                          "denied\", expected with the text \"Permission denied\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW_MSG_HAS(ThrowsRefused(), ReasonedError, "b.bmp"),
+                          "expected with a text containing \"b.bmp\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW_REASON(ThrowsRefused(), ReasonedError, "Permission"),
+                          "with the text \"Permission denied\", expected with the text \"Permission\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW_REASON_HAS(ThrowsRefused(), ReasonedError, "No space"),
+                          "containing \"No space\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW_MSG(ThrowsNothing(), ReasonedError, "x"),
+                          "ThrowsNothing() threw nothing, expected ReasonedError with the text \"x\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW_MSG(ThrowsRefused(), std::invalid_argument, "x"),
+                          "ThrowsRefused() threw another exception, \"cannot write 'a.bmp': Permission denied\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW_MSG(ThrowsAnInteger(), std::exception, "x"),
+                          "threw something other than an exception");
+  EXPECT_FATAL_FAILURE(ASSERT_THROW_REASON(ThrowsNothing(), ReasonedError, "x"), "threw nothing");
 }
 
 }  // namespace
