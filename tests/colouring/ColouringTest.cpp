@@ -6,6 +6,7 @@
 
 #include "EnginePicture.h"
 #include "LegacyTone.h"
+#include "PictureComparison.h"
 #include "Renderer.h"
 
 namespace gyrel {
@@ -39,7 +40,7 @@ TEST(ColourVisits, TheLegacyToneIsTheWindowsPicture) {
     for (const std::uint16_t count : visits.counts) picture.push_back(VisitedOneByOne(count));
     ASSERT_EQ(std::count(picture.begin(), picture.end(), White) > 0, c.white);
     for (const Palette palette : {Palette::Grey, Palette::Magma}) {
-      EXPECT_EQ(ColourVisits(visits, Tone::Legacy, palette), picture);
+      EXPECT_PICTURE_EQ(ColourVisits(visits, Tone::Legacy, palette), picture, c.width);
     }
   }
 }

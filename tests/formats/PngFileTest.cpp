@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ColourValues.h"
+#include "PictureComparison.h"
 #include "PngChunks.h"
 #include "PngTextReader.h"
 
@@ -35,7 +36,7 @@ const std::vector<Colour> kColours = Colours({0x0003E8, 0x123456, 0xFFFFFF,  // 
 TEST(EncodePng, HoldsThePixelsRowByRowFromTheTop) {
   const Bytes file = EncodePng(3, 2, kColours);
   int width = 0, height = 0;
-  EXPECT_EQ(DecodeColours(file, width, height), kColours);
+  EXPECT_PICTURE_EQ(DecodeColours(file, width, height), kColours, 3);
   EXPECT_EQ(width, 3);
   EXPECT_EQ(height, 2);
 }

@@ -131,7 +131,7 @@ TEST(BmpPictureTest, DecodesRowsAndColours) {
   const Picture picture = DecodeBmp24(TwoPixels());
   EXPECT_EQ(picture.width, 2);
   EXPECT_EQ(picture.height, 1);
-  EXPECT_EQ(picture.colours, gyrel::Colours({0x0000FF, 0xFF0000}));
+  EXPECT_PICTURE_EQ(picture.colours, gyrel::Colours({0x0000FF, 0xFF0000}), 2);
 }
 
 TEST(BmpPictureTest, AnythingElseIsAnEmptyPicture) {

@@ -25,6 +25,7 @@
 #include "ByteReaders.h"
 #include "Colouring.h"
 #include "EnginePicture.h"
+#include "PictureComparison.h"
 #include "PngChunks.h"
 #include "PngFile.h"
 #include "PngTextReader.h"
@@ -85,7 +86,7 @@ TEST_F(GyrelRender, DefaultBmpHoldsTheEnginePicture) {
   EXPECT_EQ(picture.width, 640);
   EXPECT_EQ(picture.height, 480);
   const std::vector<Colour> expected = EnginePicture(Params(1.5L, 1.5L, 1.5L), 50000, 640, 480);
-  EXPECT_EQ(picture.colours, expected);
+  EXPECT_PICTURE_EQ(picture.colours, expected, 640);
   EXPECT_EQ(picture.colours[240 * 640 + 320].Value() & 0xFFFF, 0x03E8u) << "the first visit lands in the centre";
 }
 
@@ -96,10 +97,10 @@ TEST_F(GyrelRender, PngAndOddSizesHoldTheSamePixels) {
   const Picture png = DecodePng(Path("odd.PNG"));
   EXPECT_EQ(png.width, 333);
   EXPECT_EQ(png.height, 201);
-  EXPECT_EQ(png.colours, EnginePicture(Params(-1.1L, 0.2L, 2.0L), 30000, 333, 201));
+  EXPECT_PICTURE_EQ(png.colours, EnginePicture(Params(-1.1L, 0.2L, 2.0L), 30000, 333, 201), 333);
 
   ASSERT_EQ(Run("-a -1.1 -b 0.2 -c 2 -n 30000 --size 333x201 -o '" + Path("odd.bmp") + "'").status, 0);
-  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("odd.bmp"))).colours, png.colours);
+  EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("odd.bmp"))).colours, png.colours, 333);
 }
 
 TEST_F(GyrelRender, EveryThreadCountDrawsTheSamePicture) {
@@ -109,14 +110,14 @@ TEST_F(GyrelRender, EveryThreadCountDrawsTheSamePicture) {
     const Outcome outcome =
         Run(std::string("-a -1.1 -b 0.2 -c 2 -n 45678 --size 301x207 --threads ") + threads + " -o '" + path + "'");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(DecodeBmp24(ReadBytes(path)).colours, expected) << threads << " threads";
+    EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(path)).colours, expected, 301) << threads << " threads";
     EXPECT_EQ(outcome.err, "") << "no progress where stderr is not a terminal";
   }
 }
 
 TEST_F(GyrelRender, ReadsNumbersByTheWindowsRules) {
   ASSERT_EQ(Run("-a ' 15e-1 ' -b +1.50 -c 1.5e -n 2000 --size 64x48 -o '" + Path("a.bmp") + "'").status, 0);
-  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("a.bmp"))).colours, EnginePicture(Params(1.5L, 1.5L, 1.5L), 2000, 64, 48));
+  EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("a.bmp"))).colours, EnginePicture(Params(1.5L, 1.5L, 1.5L), 2000, 64, 48), 64);
 }
 
 TEST_F(GyrelRender, AFailingRenderWritesNothing) {
@@ -221,7 +222,7 @@ TEST_F(GyrelRender, ADanglingLinkGetsItsFile) {
   fs::create_symlink("made.bmp", Path("latest.bmp"));
   ASSERT_EQ(Run("-n 1000 --size 16x16 -o '" + Path("latest.bmp") + "'").status, 0);
   EXPECT_TRUE(fs::is_symlink(Path("latest.bmp")));
-  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("made.bmp"))).colours, EnginePicture(Params(1.5L, 1.5L, 1.5L), 1000, 16, 16));
+  EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("made.bmp"))).colours, EnginePicture(Params(1.5L, 1.5L, 1.5L), 1000, 16, 16), 16);
 }
 
 TEST_F(GyrelRender, TheLongestNameIsSaved) {
@@ -338,12 +339,12 @@ TEST_F(GyrelRender, TonesAndPalettesColourTheVisits) {
         Run(std::string("-a -1.1 -b 0.2 -c 2 -n 30000 --size 120x90 ") + c.options + " -o '" + Path("t.png") + "'");
     ASSERT_EQ(outcome.status, 0) << c.options << ": " << outcome.err;
     const Picture picture = DecodePng(Path("t.png"));
-    EXPECT_EQ(picture.colours, ToneAndPalettePicture(Params(-1.1L, 0.2L, 2.0L), 30000, 120, 90, c.tone, c.palette))
+    EXPECT_PICTURE_EQ(picture.colours, ToneAndPalettePicture(Params(-1.1L, 0.2L, 2.0L), 30000, 120, 90, c.tone, c.palette), 120)
         << c.options;
     ASSERT_EQ(Run(std::string("-a -1.1 -b 0.2 -c 2 -n 30000 --size 120x90 ") + c.options + " -o '" + Path("t.bmp") + "'")
                   .status,
               0);
-    EXPECT_EQ(DecodeBmp24(ReadBytes(Path("t.bmp"))).colours, picture.colours) << c.options;
+    EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("t.bmp"))).colours, picture.colours, 120) << c.options;
   }
 }
 
@@ -393,7 +394,8 @@ TEST_F(GyrelRender, FromRemakesThePictureAndOptionsBesideItOverride) {
   }
   // Into a BMP file, which keeps no options.
   ASSERT_EQ(Run("--from '" + Path("first.png") + "' --tone legacy -o '" + Path("remade.bmp") + "'").status, 0);
-  EXPECT_EQ(DecodeBmp24(ReadBytes(Path("remade.bmp"))).colours, EnginePicture(Params(-1.1L, 0.2L, 2.0L), 20000, 90, 60));
+  EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("remade.bmp"))).colours,
+                    EnginePicture(Params(-1.1L, 0.2L, 2.0L), 20000, 90, 60), 90);
 }
 
 TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ColourValues.h"
+#include "PictureComparison.h"
 #include "TBitmap.h"
 
 namespace {
@@ -119,7 +120,7 @@ TEST(CanvasTest, SetRowWritesFromTheLeftEdgeClippedToTheBitmap) {
   std::vector<gyrel::Colour> pixels;
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) pixels.push_back(bitmap.Canvas().Pixel(x, y));
-  EXPECT_EQ(pixels, gyrel::Colours({0x000000, 0xFFFFFF, 0xFFFFFF, 0x0003E8, 0x123456, 0xFEDCBA}));
+  EXPECT_PICTURE_EQ(pixels, gyrel::Colours({0x000000, 0xFFFFFF, 0xFFFFFF, 0x0003E8, 0x123456, 0xFEDCBA}), 3);
   EXPECT_EQ(changes, 0) << "rows are reported by whoever writes them";
 }
 

@@ -11,7 +11,7 @@ using ClearTest = WindowTest;
 
 TEST_F(ClearTest, BeforeTheFirstDrawingChangesNothing) {
   Form1->Button3->click();
-  EXPECT_EQ(PicturePixels(), std::vector<gyrel::Colour>(640 * 480, clWhite));
+  EXPECT_PICTURE_EQ(PicturePixels(), std::vector<gyrel::Colour>(640 * 480, clWhite), 640);
   EXPECT_TRUE(User().Boxes().empty());
 }
 
@@ -23,7 +23,7 @@ TEST_F(ClearTest, AfterADrawingPaintsAllOfItBlackWhateverTheWindowSize) {
   const TBitmap* bitmap = Form1->Image1->Picture().Bitmap();
   EXPECT_EQ(bitmap->Width(), 640);
   EXPECT_EQ(bitmap->Height(), 480);
-  EXPECT_EQ(PicturePixels(), std::vector<gyrel::Colour>(640 * 480, clBlack));
+  EXPECT_PICTURE_EQ(PicturePixels(), std::vector<gyrel::Colour>(640 * 480, clBlack), 640);
 }
 
 TEST_F(ClearTest, PaintsOnlyTheLastDrawingsArea) {
@@ -46,11 +46,13 @@ TEST_F(ClearTest, DrawingIsShownStretchedAfterAResize) {
   const QImage shown = Form1->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shown.size(), QSize(1280, 960));
   const std::vector<gyrel::Colour> drawn = PicturePixels();
-  int differing = 0;
+  std::vector<gyrel::Colour> shownPixels, drawnTwiceAsBig;
   for (int y = 0; y < 960; ++y)
-    for (int x = 0; x < 1280; ++x)
-      if (FromQRgb(shown.pixel(x, y)) != drawn[static_cast<std::size_t>(y / 2 * 640 + x / 2)]) ++differing;
-  EXPECT_EQ(differing, 0);
+    for (int x = 0; x < 1280; ++x) {
+      shownPixels.push_back(FromQRgb(shown.pixel(x, y)));
+      drawnTwiceAsBig.push_back(drawn[static_cast<std::size_t>(y / 2 * 640 + x / 2)]);
+    }
+  EXPECT_PICTURE_EQ(shownPixels, drawnTwiceAsBig, 1280);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(KeyboardTest, ReturnOnRedrawDraws) {
   Form1->Button1->setFocus();
   QTest::keyClick(Form1->Button1, Qt::Key_Return);
   EXPECT_EQ(DrawWidth, 640);
-  EXPECT_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 50000, 640, 480));
+  EXPECT_PICTURE_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 50000, 640, 480), 640);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST_F(RedrawTest, DefaultsGiveTheEnginesPictureAndTheCaptionGyrel) {
   Form1->Button1->click();
   EXPECT_EQ(DrawWidth, 640);
   EXPECT_EQ(DrawHeight, 480);
-  EXPECT_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 50000, 640, 480));
+  EXPECT_PICTURE_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 50000, 640, 480), 640);
   EXPECT_EQ(Form1->Caption(), QStringLiteral("Gyrel"));
   EXPECT_TRUE(User().Boxes().empty());
 }
@@ -32,7 +32,7 @@ TEST_F(RedrawTest, TwoRedrawsGiveTheSamePicture) {
   Form1->Button1->click();
   const std::vector<gyrel::Colour> first = PicturePixels();
   Form1->Button1->click();
-  EXPECT_EQ(PicturePixels(), first);
+  EXPECT_PICTURE_EQ(PicturePixels(), first, 640);
 }
 
 TEST_F(RedrawTest, DrawsAtTheImagesCurrentSize) {
@@ -40,7 +40,7 @@ TEST_F(RedrawTest, DrawsAtTheImagesCurrentSize) {
   Form1->Button1->click();
   EXPECT_EQ(DrawWidth, 320);
   EXPECT_EQ(DrawHeight, 200);
-  EXPECT_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 50000, 320, 200));
+  EXPECT_PICTURE_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 50000, 320, 200), 320);
 }
 
 TEST_F(RedrawTest, ImageOfNoHeightGivesAnEmptyPictureAndNoFailure) {
@@ -57,7 +57,7 @@ TEST_F(RedrawTest, ImageOfNoHeightGivesAnEmptyPictureAndNoFailure) {
 TEST_F(RedrawTest, TakesTheIterationCountFromTheScrollBar) {
   Form1->ScrollBar1->SetPosition(7000);
   Form1->Button1->click();
-  EXPECT_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 7000, 640, 480));
+  EXPECT_PICTURE_EQ(PicturePixels(), EnginePicture(Params(1.5, 1.5, 1.5), 7000, 640, 480), 640);
 }
 
 // Counts the paints of a widget.
@@ -103,7 +103,7 @@ TEST_F(RedrawTest, ZeroForALeavesTheCaptionAtFiftyPercent) {
   EXPECT_EQ(User().Boxes()[0].text, QStringLiteral("Floating point division by zero."));
   EXPECT_EQ(User().Boxes()[0].icon, QMessageBox::Critical);
   // The scale division fails before any visit.
-  EXPECT_EQ(PicturePixels(), std::vector<gyrel::Colour>(640 * 480, clBlack));
+  EXPECT_PICTURE_EQ(PicturePixels(), std::vector<gyrel::Colour>(640 * 480, clBlack), 640);
   // The program carries on: the next command works.
   Form1->Edit1->SetText(Localised(QStringLiteral("1.5")));
   Form1->Button1->click();
@@ -201,7 +201,7 @@ TEST_P(ParameterTextTest, GivesItsPictureMessageOrReport) {
     case Outcome::Drawn:
       EXPECT_TRUE(boxes.empty());
       EXPECT_EQ(Form1->Caption(), QStringLiteral("Gyrel"));
-      EXPECT_EQ(PicturePixels(), EnginePicture(Params(c.drawnA, c.drawnB, c.drawnC), 50000, 640, 480));
+      EXPECT_PICTURE_EQ(PicturePixels(), EnginePicture(Params(c.drawnA, c.drawnB, c.drawnC), 50000, 640, 480), 640);
       break;
     case Outcome::Message:
       ASSERT_EQ(boxes.size(), 1u);
@@ -210,7 +210,7 @@ TEST_P(ParameterTextTest, GivesItsPictureMessageOrReport) {
       EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
       EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("OK")});
       EXPECT_EQ(Form1->Caption(), QStringLiteral("73%"));
-      EXPECT_EQ(PicturePixels(), black);
+      EXPECT_PICTURE_EQ(PicturePixels(), black, 640);
       break;
     case Outcome::Report:
       ASSERT_EQ(boxes.size(), 1u);
@@ -219,7 +219,7 @@ TEST_P(ParameterTextTest, GivesItsPictureMessageOrReport) {
       EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
       EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("OK")});
       EXPECT_EQ(Form1->Caption(), QString::fromUtf8(c.captionAfter));
-      EXPECT_EQ(PicturePixels(), black);
+      EXPECT_PICTURE_EQ(PicturePixels(), black, 640);
       break;
   }
 }

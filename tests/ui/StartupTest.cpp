@@ -103,7 +103,7 @@ TEST_F(StartupTest, ImageShowsAWhitePictureOfItsSize) {
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(bitmap->Width(), 640);
   EXPECT_EQ(bitmap->Height(), 480);
-  EXPECT_EQ(PicturePixels(), std::vector<gyrel::Colour>(640 * 480, clWhite));
+  EXPECT_PICTURE_EQ(PicturePixels(), std::vector<gyrel::Colour>(640 * 480, clWhite), 640);
   EXPECT_EQ(DrawWidth, 0);
   EXPECT_EQ(DrawHeight, 0);
 }

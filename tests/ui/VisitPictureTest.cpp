@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "ColourValues.h"
+#include "PictureComparison.h"
 #include "TBitmap.h"
 
 namespace {
@@ -40,9 +41,11 @@ TEST_F(VisitPictureTest, EachCountGetsItsColourAndTheChangeIsReportedOnce) {
                     65535, 0, 0, 3};
   PaintVisits(visits_, bitmap_.Canvas());
   EXPECT_EQ(changes_, 1);
-  EXPECT_EQ(Pixels(), gyrel::Colours({0x000000, 0x0003E8, 0x0007D0, 0x000000,  //
-                                      0x003E80, 0x0101D0, 0xFFFF28, 0xFFFFFF,  //
-                                      0xFFFFFF, 0x000000, 0x000000, 0x000BB8}));
+  EXPECT_PICTURE_EQ(Pixels(),
+                    gyrel::Colours({0x000000, 0x0003E8, 0x0007D0, 0x000000,  //
+                                    0x003E80, 0x0101D0, 0xFFFF28, 0xFFFFFF,  //
+                                    0xFFFFFF, 0x000000, 0x000000, 0x000BB8}),
+                    4);
 }
 
 TEST_F(VisitPictureTest, ARenderCutShortByAFailureShowsTheVisitsBeforeIt) {
@@ -55,7 +58,7 @@ TEST_F(VisitPictureTest, ARenderCutShortByAFailureShowsTheVisitsBeforeIt) {
   EXPECT_EQ(changes_, 1);
   std::vector<gyrel::Colour> expected(12, clBlack);
   expected[1 * 4 + 2] = gyrel::Colour(5 * 1000);
-  EXPECT_EQ(Pixels(), expected);
+  EXPECT_PICTURE_EQ(Pixels(), expected, 4);
 }
 
 TEST_F(VisitPictureTest, AFinishedRenderIsPaintedOnce) {

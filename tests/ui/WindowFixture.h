@@ -11,6 +11,7 @@
 
 #include "ColourValues.h"
 #include "EnginePicture.h"
+#include "PictureComparison.h"
 #include "ScriptedRunner.h"
 #include "TApplication.h"
 #include "Unit1.h"
