@@ -12,6 +12,7 @@
 #include "PngFile.h"
 #include "PngTextReader.h"
 #include "TemporaryDirectory.h"
+#include "ThrownText.h"
 
 namespace gyrel {
 namespace {
@@ -35,12 +36,7 @@ TEST(BoundedFileReader, OpensRegularFilesAlone) {
                         Case{(directory / "fifo").string(), "not a regular file"},
                         Case{(directory / "to-fifo").string(), "not a regular file"},
                         Case{"/dev/zero", "not a regular file"}}) {
-    try {
-      BoundedFileReader file(c.path);
-      ADD_FAILURE() << c.path << " is opened";
-    } catch (const FileReadError& failure) {
-      EXPECT_EQ(std::string(failure.what()), c.fault) << c.path;
-    }
+    EXPECT_THROW_MSG(BoundedFileReader file(c.path), FileReadError, c.fault) << c.path;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "PictureComparison.h"
 #include "PngChunks.h"
 #include "PngTextReader.h"
+#include "ThrownText.h"
 
 namespace gyrel {
 namespace {
@@ -247,12 +248,7 @@ TEST(ReadPngTexts, RefusesWhatPassesAGyrelPicturesLimits) {
       {"past the bytes read", FileOf(manyChunks), {.maxBytesRead = 500}, "past the first 500 bytes"},
   };
   for (const Case& c : cases) {
-    try {
-      ReadPngTexts(c.file, c.limits);
-      ADD_FAILURE() << c.what << " is read";
-    } catch (const PngReadError& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.fault), std::string::npos) << c.what << ": " << failure.what();
-    }
+    EXPECT_THROW_MSG_HAS(ReadPngTexts(c.file, c.limits), PngReadError, c.fault) << c.what;
   }
   // Up to the limits, all is read.
   EXPECT_EQ(ReadPngTexts(FileOf(manyChunks)).size(), 1u);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ThrownText.h"
+
 namespace gyrel {
 namespace {
 
@@ -55,12 +57,7 @@ TEST(SplitPictureOptions, TakesOnlyOptionsThatDecideThePicture) {
                         Case{"--from x.png", "'--from' is not"}, Case{"1.5", "'1.5' is not"},
                         Case{"-a 1 -a 2", "-a is given twice"}, Case{"-a 1 --size", "--size has no value"},
                         Case{"-a '1.5", "a quote is not closed"}, Case{"-a 1.5\\", "the text ends in a backslash"}}) {
-    try {
-      SplitPictureOptions(c.text);
-      ADD_FAILURE() << c.text << " was taken";
-    } catch (const std::invalid_argument& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.fault), std::string::npos) << c.text << " gave " << failure.what();
-    }
+    EXPECT_THROW_MSG_HAS(SplitPictureOptions(c.text), std::invalid_argument, c.fault) << c.text;
   }
 }
 
