@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "InjectedFaults.h"
 #include "SignalCleanup.h"
 #include "TemporaryDirectory.h"
+#include "ThrownText.h"
 
 namespace gyrel {
 namespace {
@@ -176,6 +178,10 @@ struct InPlaceFailure {
   std::size_t oldSize, newSize;
 };
 
+void PrintTo(const InPlaceFailure& c, std::ostream* out) {
+  *out << c.name << " {old size " << c.oldSize << ", new size " << c.newSize << "}";
+}
+
 class FailedInPlaceWrite : public WriteFileReplacingTest, public testing::WithParamInterface<InPlaceFailure> {};
 
 TEST_P(FailedInPlaceWrite, PutsTheOldBytesBack) {
@@ -305,6 +311,8 @@ struct NotAFile {
   std::function<void(const fs::path& dir)> make;  // makes dir/"target.bmp"
 };
 
+void PrintTo(const NotAFile& c, std::ostream* out) { *out << c.name; }
+
 class RefusedTarget : public WriteFileReplacingTest, public testing::WithParamInterface<NotAFile> {};
 
 TEST_P(RefusedTarget, IsNotTouched) {
@@ -396,6 +404,11 @@ struct SharedDirectoryLink {
   bool followed;
 };
 
+void PrintTo(const SharedDirectoryLink& c, std::ostream* out) {
+  *out << std::boolalpha << c.name << " {sticky " << c.sticky << ", link of another " << c.linkOfAnother
+       << ", directory of the link's owner " << c.directoryOfLinkOwner << ", followed " << c.followed << "}";
+}
+
 class LinkInADirectory : public WriteFileReplacingTest, public testing::WithParamInterface<SharedDirectoryLink> {};
 
 TEST_P(LinkInADirectory, IsFollowedOnlyAsTheKernelWould) {
@@ -452,6 +465,12 @@ struct InjectedFailure {
   std::vector<InjectedFault> faults;
   bool oldContentBack;
 };
+
+void PrintTo(const InjectedFailure& c, std::ostream* out) {
+  *out << std::boolalpha << c.name << " {hard-linked " << c.hardLinked << ", old size " << c.oldSize
+       << ", new size " << c.newSize << ", faults " << testing::PrintToString(c.faults) << ", old content back "
+       << c.oldContentBack << "}";
+}
 
 class FailingDisk : public WriteFileReplacingTest, public testing::WithParamInterface<InjectedFailure> {};
 
@@ -646,12 +665,8 @@ TEST_F(WriteFileReplacingTest, ALockHeldByAnotherProgramIsWaitedForThenRefused) 
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   {
     const InjectedFaults disk({});
-    try {
-      WriteFileReplacing(file, Bytes(200, 2), InjectedFaults::Calls());
-      ADD_FAILURE() << "saved over a file another program holds locked";
-    } catch (const FileCreateError& refused) {
-      EXPECT_EQ(refused.Reason(), "another program holds a lock on the file");
-    }
+    EXPECT_THROW_REASON(WriteFileReplacing(file, Bytes(200, 2), InjectedFaults::Calls()), FileCreateError,
+                        "another program holds a lock on the file");
   }
   EXPECT_EQ(ReadBytes(file), Bytes(100, 1));
 

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "FileSystemCalls.h"
@@ -20,6 +22,13 @@ struct InjectedFault {
   int call;   // which call of the step fails, counted from 0
   int error;  // the errno it fails with; 0 makes a write stop short instead, after half its bytes
 };
+
+// As a failing test prints it: {Write, call 1, No space left on device}.
+inline void PrintTo(const InjectedFault& fault, std::ostream* out) {
+  static const char* const kSteps[kSaveSteps] = {"Create", "Write", "Sync", "Truncate", "Rename"};
+  *out << "{" << kSteps[static_cast<int>(fault.step)] << ", call " << fault.call << ", "
+       << (fault.error == 0 ? "stops short" : std::strerror(fault.error)) << "}";
+}
 
 // While it lives, Calls() fail as `faults` say and count every call; one
 // at a time. `beforeCreate` runs before each creating call, with the

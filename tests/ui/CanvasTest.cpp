@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -90,6 +91,13 @@ struct FillCase {
   TRect area;
   QRect painted;  // what the fill covers
 };
+
+void PrintTo(const FillCase& c, std::ostream* out) {
+  const QRect& p = c.painted;
+  *out << c.name << " {bitmap " << c.width << "x" << c.height << ", area " << c.area.Left << "," << c.area.Top
+       << " to " << c.area.Right << "," << c.area.Bottom << ", painted " << p.x() << "," << p.y() << ", "
+       << p.width() << "x" << p.height() << "}";
+}
 
 class FillRectTest : public ::testing::TestWithParam<FillCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "FailureReport.h"
 
 namespace {
@@ -10,6 +12,8 @@ struct Ending {
   const char* text;
   const char* reported;
 };
+
+void PrintTo(const Ending& c, std::ostream* out) { *out << "{\"" << c.text << "\" reported as \"" << c.reported << "\"}"; }
 
 class FullStopTest : public ::testing::TestWithParam<Ending> {};
 

@@ -2,6 +2,7 @@
 // the way they point, and Return presses the focused button.
 
 #include <QTest>
+#include <ostream>
 
 #include "WindowFixture.h"
 
@@ -14,6 +15,10 @@ struct ArrowKey {
   Qt::Key key;
   int position;  // from 50000
 };
+
+void PrintTo(const ArrowKey& c, std::ostream* out) {
+  *out << c.name << " {key 0x" << std::hex << c.key << std::dec << ", position " << c.position << "}";
+}
 
 class ScrollBarKeyTest : public WindowTest, public ::testing::WithParamInterface<ArrowKey> {};
 
@@ -48,6 +53,11 @@ struct ButtonKey {
   Qt::KeyboardModifiers modifiers;
   bool presses;
 };
+
+void PrintTo(const ButtonKey& c, std::ostream* out) {
+  *out << std::boolalpha << c.name << " {key 0x" << std::hex << c.key << ", modifiers 0x" << c.modifiers.toInt()
+       << std::dec << ", presses " << c.presses << "}";
+}
 
 class ButtonKeyTest : public WindowTest, public ::testing::WithParamInterface<ButtonKey> {};
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -176,6 +177,15 @@ struct ParameterCase {
   const char* report = "";
   const char* captionAfter = "";
 };
+
+void PrintTo(const ParameterCase& c, std::ostream* out) {
+  static const char* const kOutcomes[] = {"Drawn", "Message", "Report"};
+  *out << c.name << " {a \"" << c.a << "\", b \"" << c.b << "\", c \"" << c.c << "\", "
+       << kOutcomes[static_cast<int>(c.outcome)];
+  if (c.outcome == Outcome::Drawn) *out << " with " << c.drawnA << ", " << c.drawnB << ", " << c.drawnC;
+  if (c.outcome == Outcome::Report) *out << " \"" << c.report << "\", caption after \"" << c.captionAfter << "\"";
+  *out << "}";
+}
 
 QString InLocale(const char* text) {
   const QChar other = ExpectedSeparator() == u'.' ? QChar(u',') : QChar(u'.');

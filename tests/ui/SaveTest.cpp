@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
+#include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -50,6 +51,8 @@ struct NameRule {
   const char* chosen;
   const char* written;
 };
+
+void PrintTo(const NameRule& c, std::ostream* out) { *out << "{\"" << c.chosen << "\" written as \"" << c.written << "\"}"; }
 
 class SaveNameTest : public ::testing::TestWithParam<NameRule> {};
 
@@ -171,6 +174,11 @@ struct OverwriteAnswer {
   QMessageBox::StandardButton answer;  // NoButton: the box is closed
   bool replaces;
 };
+
+void PrintTo(const OverwriteAnswer& c, std::ostream* out) {
+  *out << std::boolalpha << c.name << " {chosen \"" << c.chosen << "\", answer 0x" << std::hex << c.answer << std::dec
+       << ", replaces " << c.replaces << "}";
+}
 
 class OverwriteAnswerTest : public SaveTest, public ::testing::WithParamInterface<OverwriteAnswer> {};
 

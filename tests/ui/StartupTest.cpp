@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTest>
+#include <ostream>
 
 #include "WindowFixture.h"
 
@@ -53,6 +54,11 @@ struct Placement {
   const char* name;
   QRect geometry;
 };
+
+void PrintTo(const Placement& c, std::ostream* out) {
+  const QRect& g = c.geometry;
+  *out << c.name << " {at " << g.x() << "," << g.y() << ", " << g.width() << "x" << g.height() << "}";
+}
 
 class ControlPlacementTest : public WindowTest, public ::testing::WithParamInterface<Placement> {};
 
