@@ -67,33 +67,36 @@ struct ReasonOf {
 
 }  // namespace gyrel::test
 
-#define GYREL_THROW_TEXT_(statement, Exception, textOf, match, expected, fail)                                 \
-  switch (0)                                                                                                  \
-  case 0:                                                                                                     \
-  default:                                                                                                    \
-    if (const ::testing::AssertionResult gyrel_thrown = ::gyrel::test::ThrowsWithText<Exception>(             \
-            [&] { statement; }, textOf, match, expected, #statement, #Exception))                             \
-      ;                                                                                                       \
-    else                                                                                                      \
-      fail() << gyrel_thrown.message()
+// GoogleTest's own failure macros, as its EXPECT_THROW uses them: a message
+// streamed after the check goes on a line of its own.
+#define GYREL_THROW_TEXT_(statement, Exception, textOf, match, expected, fail)                     \
+  switch (0)                                                                                      \
+  case 0:                                                                                         \
+  default:                                                                                        \
+    if (const ::testing::AssertionResult gyrel_thrown = ::gyrel::test::ThrowsWithText<Exception>( \
+            [&] { statement; }, textOf, match, expected, #statement, #Exception))                 \
+      ;                                                                                           \
+    else                                                                                          \
+      fail(gyrel_thrown.message())
 
-#define EXPECT_THROW_MSG(statement, Exception, text)                                                     \
-  GYREL_THROW_TEXT_(statement, Exception, ::gyrel::test::WhatOf{}, ::gyrel::test::TextMatch::Is, text, \
-                    ADD_FAILURE)
-#define EXPECT_THROW_MSG_HAS(statement, Exception, part)                                                       \
-  GYREL_THROW_TEXT_(statement, Exception, ::gyrel::test::WhatOf{}, ::gyrel::test::TextMatch::Contains, part, \
-                    ADD_FAILURE)
-#define EXPECT_THROW_REASON(statement, Exception, text)                                                    \
-  GYREL_THROW_TEXT_(statement, Exception, ::gyrel::test::ReasonOf{}, ::gyrel::test::TextMatch::Is, text, \
-                    ADD_FAILURE)
-#define EXPECT_THROW_REASON_HAS(statement, Exception, part)                                                      \
-  GYREL_THROW_TEXT_(statement, Exception, ::gyrel::test::ReasonOf{}, ::gyrel::test::TextMatch::Contains, part, \
-                    ADD_FAILURE)
+#define GYREL_WHAT_ ::gyrel::test::WhatOf{}
+#define GYREL_REASON_ ::gyrel::test::ReasonOf{}
+#define GYREL_IS_ ::gyrel::test::TextMatch::Is
+#define GYREL_CONTAINS_ ::gyrel::test::TextMatch::Contains
+
+#define EXPECT_THROW_MSG(statement, Exception, text) \
+  GYREL_THROW_TEXT_(statement, Exception, GYREL_WHAT_, GYREL_IS_, text, GTEST_NONFATAL_FAILURE_)
+#define EXPECT_THROW_MSG_HAS(statement, Exception, part) \
+  GYREL_THROW_TEXT_(statement, Exception, GYREL_WHAT_, GYREL_CONTAINS_, part, GTEST_NONFATAL_FAILURE_)
+#define EXPECT_THROW_REASON(statement, Exception, text) \
+  GYREL_THROW_TEXT_(statement, Exception, GYREL_REASON_, GYREL_IS_, text, GTEST_NONFATAL_FAILURE_)
+#define EXPECT_THROW_REASON_HAS(statement, Exception, part) \
+  GYREL_THROW_TEXT_(statement, Exception, GYREL_REASON_, GYREL_CONTAINS_, part, GTEST_NONFATAL_FAILURE_)
 #define ASSERT_THROW_MSG(statement, Exception, text) \
-  GYREL_THROW_TEXT_(statement, Exception, ::gyrel::test::WhatOf{}, ::gyrel::test::TextMatch::Is, text, FAIL)
+  GYREL_THROW_TEXT_(statement, Exception, GYREL_WHAT_, GYREL_IS_, text, GTEST_FATAL_FAILURE_)
 #define ASSERT_THROW_MSG_HAS(statement, Exception, part) \
-  GYREL_THROW_TEXT_(statement, Exception, ::gyrel::test::WhatOf{}, ::gyrel::test::TextMatch::Contains, part, FAIL)
+  GYREL_THROW_TEXT_(statement, Exception, GYREL_WHAT_, GYREL_CONTAINS_, part, GTEST_FATAL_FAILURE_)
 #define ASSERT_THROW_REASON(statement, Exception, text) \
-  GYREL_THROW_TEXT_(statement, Exception, ::gyrel::test::ReasonOf{}, ::gyrel::test::TextMatch::Is, text, FAIL)
+  GYREL_THROW_TEXT_(statement, Exception, GYREL_REASON_, GYREL_IS_, text, GTEST_FATAL_FAILURE_)
 #define ASSERT_THROW_REASON_HAS(statement, Exception, part) \
-  GYREL_THROW_TEXT_(statement, Exception, ::gyrel::test::ReasonOf{}, ::gyrel::test::TextMatch::Contains, part, FAIL)
+  GYREL_THROW_TEXT_(statement, Exception, GYREL_REASON_, GYREL_CONTAINS_, part, GTEST_FATAL_FAILURE_)
