@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "BmpFile.h"
+#include "BmpPicture.h"
 #include "FileSizeLimit.h"
 #include "SignalCleanup.h"
 #include "WindowFixture.h"
@@ -35,6 +36,21 @@ void Put(const QString& path, const QByteArray& contents) {
 QByteArray Bmp(int width, int height, const std::vector<gyrel::Colour>& colours) {
   const std::vector<std::uint8_t> bytes = gyrel::EncodeBmp24(width, height, colours);
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// The file is byte for byte the BMP of the 640 x 480 picture; where it is
+// not, the failure names the first differing pixel, or byte if the file is
+// no such picture.
+::testing::AssertionResult HoldsTheBmpOf(const QByteArray& contents, const std::vector<gyrel::Colour>& colours) {
+  const QByteArray expected = Bmp(640, 480, colours);
+  if (contents == expected) return ::testing::AssertionSuccess();
+  const Picture picture = DecodeBmp24(std::vector<std::uint8_t>(contents.begin(), contents.end()));
+  if (picture.width == 640 && picture.height == 480 && picture.colours != colours)
+    return gyrel::PicturesEqual("the file's picture", "the picture", "640", picture.colours, colours, 640);
+  qsizetype first = 0;
+  while (first < contents.size() && first < expected.size() && contents[first] == expected[first]) ++first;
+  return ::testing::AssertionFailure() << "the file of " << contents.size() << " bytes differs from the BMP of "
+                                       << expected.size() << " bytes first at byte " << first;
 }
 
 QStringList Entries(const QString& directory) {
@@ -149,7 +165,7 @@ TEST_F(SaveTest, BeforeAnyRedrawWritesTheWhiteStartUpPicture) {
   User().AnswerFileDialog(Path("picture.txt"));
   Form1->Button2->click();
   EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("picture.bmp")});
-  EXPECT_EQ(Contents(Path("picture.bmp")), Bmp(640, 480, std::vector<gyrel::Colour>(640 * 480, clWhite)));
+  EXPECT_TRUE(HoldsTheBmpOf(Contents(Path("picture.bmp")), std::vector<gyrel::Colour>(640 * 480, clWhite)));
   EXPECT_TRUE(User().Boxes().empty());
 }
 
@@ -157,7 +173,7 @@ TEST_F(SaveTest, WritesTheDrawingExactly) {
   Form1->Button1->click();
   User().AnswerFileDialog(Path("attractor"));
   Form1->Button2->click();
-  EXPECT_EQ(Contents(Path("attractor.bmp")), Bmp(640, 480, EnginePicture(Params(1.5, 1.5, 1.5), 50000, 640, 480)));
+  EXPECT_TRUE(HoldsTheBmpOf(Contents(Path("attractor.bmp")), EnginePicture(Params(1.5, 1.5, 1.5), 50000, 640, 480)));
 }
 
 TEST_F(SaveTest, FullStopInADirectoryIsNoExtension) {
@@ -195,7 +211,11 @@ TEST_P(OverwriteAnswerTest, AsksFirstAndOnlyYesReplacesTheFile) {
   EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
   EXPECT_EQ(question.defaultButton, QStringLiteral("&Yes"));
   EXPECT_EQ(question.escapeButton, QStringLiteral("&No"));
-  EXPECT_EQ(Contents(Path("pic.bmp")), GetParam().replaces ? Bmp(640, 480, PicturePixels()) : OldContents);
+  if (GetParam().replaces) {
+    EXPECT_TRUE(HoldsTheBmpOf(Contents(Path("pic.bmp")), PicturePixels()));
+  } else {
+    EXPECT_EQ(Contents(Path("pic.bmp")), OldContents);
+  }
   EXPECT_EQ(Entries(directory_.path()), QStringList{QStringLiteral("pic.bmp")});
 }
 
@@ -212,7 +232,7 @@ TEST_F(SaveTest, QuestionConcernsTheReplacedName) {
   Form1->Button2->click();
   EXPECT_TRUE(User().Boxes().empty());
   EXPECT_EQ(Contents(Path("pic.txt")), OldContents);
-  EXPECT_EQ(Contents(Path("pic.bmp")), Bmp(640, 480, PicturePixels()));
+  EXPECT_TRUE(HoldsTheBmpOf(Contents(Path("pic.bmp")), PicturePixels()));
 }
 
 TEST_F(SaveTest, ReadOnlyFileGivesTheMessageAndStaysAsItWas) {
@@ -298,7 +318,7 @@ TEST_F(SaveTest, FailingWriteGoesToTheReportAndLeavesTheOldFileWhole) {
   User().AnswerFileDialog(Path("pic.bmp"));
   User().AnswerBox(QMessageBox::Yes);
   Form1->Button2->click();
-  EXPECT_EQ(Contents(Path("pic.bmp")), Bmp(640, 480, PicturePixels()));
+  EXPECT_TRUE(HoldsTheBmpOf(Contents(Path("pic.bmp")), PicturePixels()));
 }
 
 }  // namespace
