@@ -48,6 +48,14 @@ wait_for() {
 # Pixels that differ between two pictures.
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 
+# Where two pictures of one size part, reading rows from the top: the first
+# differing pixel with its colour in each.
+first_difference() {
+  paste -d ' ' <(convert "$1" -alpha off -depth 8 txt:- | awk 'NR > 1 {print $1, $3}') \
+    <(convert "$2" -alpha off -depth 8 txt:- | awk 'NR > 1 {print $3}') |
+    awk '$2 != $3 {sub(":", "", $1); sub(",", ", ", $1); print "first at (" $1 "): " $2 " where " $3 " is expected"; exit}'
+}
+
 # A free display number: the server picks one and tells it once it is ready.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
@@ -72,7 +80,8 @@ area_equals() { picture_area "$work/shown.png" && compare -metric AE "$work/show
 
 convert -size 640x480 xc:white "$work/white.png"
 wait_for area_equals "$work/white.png" ||
-  fail "the picture area is not white: $(differing_pixels "$work/shown.png" "$work/white.png") pixels differ"
+  fail "the picture area is not white: $(differing_pixels "$work/shown.png" "$work/white.png") pixels differ," \
+    "$(first_difference "$work/shown.png" "$work/white.png")"
 echo "picture area white at start"
 
 "$render" -a 1.5 -b 1.5 -c 1.5 -n 50000 --size 640x480 -o "$work/expected.bmp"
@@ -94,7 +103,8 @@ wait_for drawing_ended || fail "the caption did not change 102 times and end at 
 captions | grep -q '= "[0-9]*%"$' || fail "the caption never showed a percentage"
 echo "caption showed the progress: $(captions | grep -c '%"$') percentages seen"
 wait_for area_equals "$work/expected.bmp" ||
-  fail "the drawing differs from gyrel-render's in $(differing_pixels "$work/shown.png" "$work/expected.bmp") pixels"
+  fail "the drawing differs from gyrel-render's in $(differing_pixels "$work/shown.png" "$work/expected.bmp") pixels," \
+    "$(first_difference "$work/shown.png" "$work/expected.bmp")"
 echo "drawing equals gyrel-render's picture"
 
 if [ -n "${GYREL_SCREENSHOT:-}" ]; then
@@ -113,7 +123,8 @@ xdotool type --delay 50 drawing
 xdotool key Return
 wait_for test -s "$work/drawing.bmp" || fail "the dialog saved no drawing.bmp"
 cmp "$work/drawing.bmp" "$work/expected.bmp" || fail "drawing.bmp is not gyrel-render's file"
-[ "$(differing_pixels "$work/drawing.bmp" "$work/expected.bmp")" = 0 ] || fail "drawing.bmp has other pixels"
+[ "$(differing_pixels "$work/drawing.bmp" "$work/expected.bmp")" = 0 ] ||
+  fail "drawing.bmp has other pixels, $(first_difference "$work/drawing.bmp" "$work/expected.bmp")"
 echo "saved drawing.bmp equals gyrel-render's picture"
 
 "$close_window" "$window"
