@@ -117,7 +117,8 @@ TEST_F(GyrelRender, EveryThreadCountDrawsTheSamePicture) {
 
 TEST_F(GyrelRender, ReadsNumbersByTheWindowsRules) {
   ASSERT_EQ(Run("-a ' 15e-1 ' -b +1.50 -c 1.5e -n 2000 --size 64x48 -o '" + Path("a.bmp") + "'").status, 0);
-  EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("a.bmp"))).colours, EnginePicture(Params(1.5L, 1.5L, 1.5L), 2000, 64, 48), 64);
+  EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("a.bmp"))).colours, EnginePicture(Params(1.5L, 1.5L, 1.5L), 2000, 64, 48),
+                    64);
 }
 
 TEST_F(GyrelRender, AFailingRenderWritesNothing) {
@@ -222,7 +223,8 @@ TEST_F(GyrelRender, ADanglingLinkGetsItsFile) {
   fs::create_symlink("made.bmp", Path("latest.bmp"));
   ASSERT_EQ(Run("-n 1000 --size 16x16 -o '" + Path("latest.bmp") + "'").status, 0);
   EXPECT_TRUE(fs::is_symlink(Path("latest.bmp")));
-  EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("made.bmp"))).colours, EnginePicture(Params(1.5L, 1.5L, 1.5L), 1000, 16, 16), 16);
+  EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("made.bmp"))).colours,
+                    EnginePicture(Params(1.5L, 1.5L, 1.5L), 1000, 16, 16), 16);
 }
 
 TEST_F(GyrelRender, TheLongestNameIsSaved) {
@@ -339,7 +341,8 @@ TEST_F(GyrelRender, TonesAndPalettesColourTheVisits) {
         Run(std::string("-a -1.1 -b 0.2 -c 2 -n 30000 --size 120x90 ") + c.options + " -o '" + Path("t.png") + "'");
     ASSERT_EQ(outcome.status, 0) << c.options << ": " << outcome.err;
     const Picture picture = DecodePng(Path("t.png"));
-    EXPECT_PICTURE_EQ(picture.colours, ToneAndPalettePicture(Params(-1.1L, 0.2L, 2.0L), 30000, 120, 90, c.tone, c.palette), 120)
+    EXPECT_PICTURE_EQ(picture.colours,
+                      ToneAndPalettePicture(Params(-1.1L, 0.2L, 2.0L), 30000, 120, 90, c.tone, c.palette), 120)
         << c.options;
     ASSERT_EQ(Run(std::string("-a -1.1 -b 0.2 -c 2 -n 30000 --size 120x90 ") + c.options + " -o '" + Path("t.bmp") + "'")
                   .status,

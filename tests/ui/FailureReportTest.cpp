@@ -13,7 +13,9 @@ struct Ending {
   const char* reported;
 };
 
-void PrintTo(const Ending& c, std::ostream* out) { *out << "{\"" << c.text << "\" reported as \"" << c.reported << "\"}"; }
+void PrintTo(const Ending& c, std::ostream* out) {
+  *out << "{\"" << c.text << "\" reported as \"" << c.reported << "\"}";
+}
 
 class FullStopTest : public ::testing::TestWithParam<Ending> {};
 

@@ -68,7 +68,9 @@ struct NameRule {
   const char* written;
 };
 
-void PrintTo(const NameRule& c, std::ostream* out) { *out << "{\"" << c.chosen << "\" written as \"" << c.written << "\"}"; }
+void PrintTo(const NameRule& c, std::ostream* out) {
+  *out << "{\"" << c.chosen << "\" written as \"" << c.written << "\"}";
+}
 
 class SaveNameTest : public ::testing::TestWithParam<NameRule> {};
 
