@@ -172,6 +172,14 @@ TEST(PictureComparisonTest, NamesTheFirstDifferingPixelAndBothColours) {
   EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ(TwoChanged(), kBlack, 3), "first at pixel (1, 2)");
 }
 
+TEST(PictureComparisonTest, ComparesVisitCountsAlike) {
+  const std::vector<std::uint16_t> counts = {0, 1, 2, 3, 4, 5};
+  EXPECT_PICTURE_EQ(counts, counts, 3);
+  EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ((std::vector<std::uint16_t>{0, 1, 2, 3, 7, 5}),
+                                            (std::vector<std::uint16_t>{0, 1, 2, 3, 4, 5}), 3),
+                          "first at pixel (1, 1): 7 where 4 is expected; 1 of 6 pixels differ");
+}
+
 TEST(PictureComparisonTest, PicturesOfOtherSizesDiffer) {
   EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ(kBlack, std::vector<gyrel::Colour>(6), 3),
                           "kBlack has 12 pixels, std::vector<gyrel::Colour>(6) has 6");
