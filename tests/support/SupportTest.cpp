@@ -210,18 +210,26 @@ TEST(ThrownTextTest, MatchesTheTypeAndTheText) {
   ASSERT_THROW_MSG(throw std::invalid_argument("bad"), std::invalid_argument, "bad");
 }
 
+TEST(ThrownTextTest, TakesAMatcherForTheText) {
+  EXPECT_THROW_MSG_THAT(ThrowsRefused(), ReasonedError,
+                        testing::AllOf(testing::HasSubstr("a.bmp"), testing::Not(testing::HasSubstr("\n"))));
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW_MSG_THAT(ThrowsRefused(), ReasonedError, testing::HasSubstr("b.bmp")),
+                          "expected ReasonedError with a text that has substring \"b.bmp\"");
+}
+
 TEST(ThrownTextTest, SaysWhatHappenedInstead) {
   EXPECT_NONFATAL_FAILURE(EXPECT_THROW_MSG(ThrowsRefused(), ReasonedError, "Permission denied"),
                           "ThrowsRefused() threw ReasonedError with the text \"cannot write 'a.bmp': Permission "
-                          "denied\", expected with the text \"Permission denied\"");
+                          "denied\", expected ReasonedError with a text that is equal to \"Permission denied\"");
   EXPECT_NONFATAL_FAILURE(EXPECT_THROW_MSG_HAS(ThrowsRefused(), ReasonedError, "b.bmp"),
-                          "expected with a text containing \"b.bmp\"");
+                          "expected ReasonedError with a text that has substring \"b.bmp\"");
   EXPECT_NONFATAL_FAILURE(EXPECT_THROW_REASON(ThrowsRefused(), ReasonedError, "Permission"),
-                          "with the text \"Permission denied\", expected with the text \"Permission\"");
+                          "with the text \"Permission denied\", expected ReasonedError with a text that is equal to "
+                          "\"Permission\"");
   EXPECT_NONFATAL_FAILURE(EXPECT_THROW_REASON_HAS(ThrowsRefused(), ReasonedError, "No space"),
-                          "containing \"No space\"");
+                          "has substring \"No space\"");
   EXPECT_NONFATAL_FAILURE(EXPECT_THROW_MSG(ThrowsNothing(), ReasonedError, "x"),
-                          "ThrowsNothing() threw nothing, expected ReasonedError with the text \"x\"");
+                          "ThrowsNothing() threw nothing, expected ReasonedError with a text that is equal to \"x\"");
   EXPECT_NONFATAL_FAILURE(EXPECT_THROW_MSG(ThrowsRefused(), std::invalid_argument, "x"),
                           "ThrowsRefused() threw another exception, \"cannot write 'a.bmp': Permission denied\"");
   EXPECT_NONFATAL_FAILURE(EXPECT_THROW_MSG(ThrowsAnInteger(), std::exception, "x"),
