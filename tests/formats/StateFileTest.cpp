@@ -9,6 +9,7 @@
 
 #include "PngFile.h"
 #include "TemporaryDirectory.h"
+#include "ThrownText.h"
 
 namespace gyrel {
 namespace {
@@ -117,13 +118,10 @@ TEST(StateFile, RefusesAFileThatIsNotAWholeStateOfThisVersion) {
   for (const Fault& fault : faults) {
     Bytes file = good;
     fault.damage(file);
-    try {
-      ReadState(file);
-      ADD_FAILURE() << fault.what << ": taken";
-    } catch (const StateFileError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(fault.message)) << fault.what;
-      EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos) << fault.what;
-    }
+    // A refusal is said in one line.
+    EXPECT_THROW_MSG_THAT(ReadState(file), StateFileError,
+                          ::testing::AllOf(HasSubstr(fault.message), ::testing::Not(HasSubstr("\n"))))
+        << fault.what;
   }
 }
 
