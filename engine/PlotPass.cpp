@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -357,10 +358,31 @@ void PlotWorkspace::TouchUntil(const std::atomic<bool>& stop) {
   }
 }
 
+namespace {
+
+// A caller's mistake, said before anything runs: without it the pass would
+// divide by zero, read past the checkpoints or count nothing at all.
+void RequireInputsFor(std::int64_t n, const OrbitCheckpoints& checkpoints, const PlotWorkspace& workspace,
+                      const VisitCounts& visits) {
+  if (checkpoints.segmentLength <= 0) {
+    throw std::invalid_argument("PlotParallel: the checkpoints have no segment length (the scan kept none)");
+  }
+  const std::int64_t segments = (n - 1) / checkpoints.segmentLength + 1;
+  if (static_cast<std::int64_t>(checkpoints.points.size()) < segments) {
+    throw std::invalid_argument("PlotParallel: fewer checkpoints than segments of the iterations");
+  }
+  if (workspace.Workers() < 1 || workspace.Pixels() != visits.counts.size()) {
+    throw std::invalid_argument("PlotParallel: the workspace is not made for these segments and this size");
+  }
+}
+
+}  // namespace
+
 void PlotParallel(const MapParams& params, std::int64_t n, const PixelMapping& mapping,
                   const OrbitCheckpoints& checkpoints, PlotWorkspace& workspace, VisitCounts& visits,
                   const ReportProgress& progress) {
   if (n <= 0) return;
+  RequireInputsFor(n, checkpoints, workspace, visits);
   ParallelPlot(params, n, mapping, checkpoints, workspace, visits, progress).Run();
 }
 

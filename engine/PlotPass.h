@@ -56,7 +56,10 @@ class PlotWorkspace {
 // The same counts, failures and progress reports, with the iterations cut
 // into the segments of `checkpoints` and counted by the workers of
 // `workspace` (made for those segments and the size of `visits`); progress
-// is still reported on the calling thread, in order.
+// is still reported on the calling thread, in order. Throws
+// std::invalid_argument, before counting anything, for checkpoints without
+// a segment length or with too few points for n, and for a workspace made
+// for no segments or for another size.
 void PlotParallel(const MapParams& params, std::int64_t n, const PixelMapping& mapping,
                   const OrbitCheckpoints& checkpoints, PlotWorkspace& workspace, VisitCounts& visits,
                   const ReportProgress& progress);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,6 +160,84 @@ INSTANTIATE_TEST_SUITE_P(Table, FailsMidway,
                                          MidwayCase{"FewLongSegments", 50000, 10000, 0.9L},
                                          MidwayCase{"OddLengthAndSegments", 30001, 300, 0.95L}),
                          [](const testing::TestParamInfo<MidwayCase>& info) { return std::string(info.param.name); });
+
+
+// The mapping a scan of n iterations gives at width x height, as the renderer makes it.
+PixelMapping MappingOfScan(const OrbitScan& scan, int width, int height) {
+  const ExtendedPrecision precision;
+  const OrbitBounds& b = scan.bounds;
+  const Real6Value sx = Real6Value::Stored(Extended(width) / (b.xmax.Value() - b.xmin.Value()));
+  const Real6Value sy = Real6Value::Stored(Extended(height) / (b.ymax.Value() - b.ymin.Value()));
+  const auto atRest = [](Real6Value value) { return static_cast<Real6AtRest>(value.Value()); };
+  return {atRest(b.xmin), atRest(b.ymin), atRest(sx), atRest(sy), width, height};
+}
+
+// Inputs the parallel pass cannot work with: refused before anything is
+// counted or reported.
+struct BadInputCase {
+  const char* name;
+  std::int64_t segmentLength;
+  std::size_t checkpoints;
+  // The workspace made for these segments and pixels, or by the overload
+  // that makes its own on two threads.
+  bool ownWorkspace;
+  std::int64_t workspaceSegments;
+  std::size_t workspacePixels;
+  const char* message;
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* out) {
+  *out << c.name << ": segment length " << c.segmentLength << ", " << c.checkpoints << " checkpoints, ";
+  if (c.ownWorkspace) {
+    *out << "its own workspace";
+  } else {
+    *out << "a workspace for " << c.workspaceSegments << " segments of " << c.workspacePixels << " pixels";
+  }
+}
+
+class RefusesBadInput : public testing::TestWithParam<BadInputCase> {};
+
+TEST_P(RefusesBadInput, BeforeCountingAnything) {
+  const BadInputCase& c = GetParam();
+  const std::int64_t n = 1000;  // ten segments of 100
+  const int width = 64, height = 48;
+  const MapParams params = Params(1.5L, 1.5L, 1.5L);
+  const PixelMapping mapping = MappingOfScan(ScanOrbit(params, n, 100, [](int) {}), width, height);
+  const OrbitCheckpoints checkpoints{c.segmentLength, std::vector<std::array<Real6, 2>>(c.checkpoints)};
+  VisitCounts visits;
+  visits.Reset(width, height);
+  std::vector<int> reports;
+  const ReportProgress progress = [&](int percent) { reports.push_back(percent); };
+  try {
+    if (c.ownWorkspace) {
+      PlotParallel(params, n, mapping, checkpoints, 2, visits, progress);
+    } else {
+      PlotWorkspace workspace(2, c.workspaceSegments, c.workspacePixels);
+      PlotParallel(params, n, mapping, checkpoints, workspace, visits, progress);
+    }
+    ADD_FAILURE() << "accepted";
+  } catch (const std::invalid_argument& refused) {
+    EXPECT_STREQ(refused.what(), c.message);
+  }
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(visits.counts, std::vector<std::uint16_t>(visits.counts.size(), 0)) << "something was counted";
+}
+
+constexpr std::size_t kPixels = 64 * 48;
+constexpr const char* kNoSegmentLength = "PlotParallel: the checkpoints have no segment length (the scan kept none)";
+constexpr const char* kTooFewCheckpoints = "PlotParallel: fewer checkpoints than segments of the iterations";
+constexpr const char* kWrongWorkspace = "PlotParallel: the workspace is not made for these segments and this size";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusesBadInput,
+    testing::Values(BadInputCase{"ScanKeptNoCheckpoints", 0, 0, true, 0, 0, kNoSegmentLength},
+                    BadInputCase{"SegmentLengthZero", 0, 10, false, 10, kPixels, kNoSegmentLength},
+                    BadInputCase{"NegativeSegmentLength", -100, 10, false, 10, kPixels, kNoSegmentLength},
+                    BadInputCase{"CheckpointsOfAShorterScan", 100, 9, true, 0, 0, kTooFewCheckpoints},
+                    BadInputCase{"WorkspaceForNoSegments", 100, 10, false, 0, kPixels, kWrongWorkspace},
+                    BadInputCase{"WorkspaceOfAnotherSize", 100, 10, false, 10, kPixels / 2, kWrongWorkspace}),
+    [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
+
 
 }  // namespace
 }  // namespace gyrel
