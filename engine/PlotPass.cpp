@@ -173,6 +173,9 @@ class ParallelPlot {
         workers_(workspace.Workers()) {}
 
   void Run() {
+    // The percentages reported from this thread are computed as the
+    // one-by-one pass computes them, whatever the caller's control word.
+    const ExtendedPrecision precision;
     Count(n_, true);
     if (failure_) {
       ReportUpTo(failedAt_ - 1);

@@ -238,6 +238,76 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInputCase{"WorkspaceOfAnotherSize", 100, 10, false, 10, kPixels / 2, kWrongWorkspace}),
     [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
 
+#if defined(__x86_64__) || defined(__i386__)
+// The caller's own x87 control word for the lifetime of the object.
+class CallersControlWord {
+ public:
+  explicit CallersControlWord(std::uint16_t word) {
+    asm volatile("fnstcw %0" : "=m"(saved_));
+    asm volatile("fldcw %0" : : "m"(word));
+  }
+  ~CallersControlWord() { asm volatile("fldcw %0" : : "m"(saved_)); }
+  CallersControlWord(const CallersControlWord&) = delete;
+  CallersControlWord& operator=(const CallersControlWord&) = delete;
+
+  static std::uint16_t Current() {
+    std::uint16_t word;
+    asm volatile("fnstcw %0" : "=m"(word));
+    return word;
+  }
+
+ private:
+  std::uint16_t saved_ = 0;
+};
+
+struct ControlWordCase {
+  const char* name;
+  std::uint16_t word;  // every exception masked; precision bits 8-9, rounding 10-11
+};
+
+void PrintTo(const ControlWordCase& c, std::ostream* out) {
+  *out << c.name << " (control word 0x" << std::hex << c.word << std::dec << ")";
+}
+
+class UnderTheCallersControlWord : public testing::TestWithParam<ControlWordCase> {};
+
+// The percentages of n + j over 2 n are rarely whole here, so another
+// rounding or precision of the caller's would show in them.
+TEST_P(UnderTheCallersControlWord, ReportsTheSamePercentagesOnEveryThreadCount) {
+  const std::int64_t n = 30001;
+  const int width = 97, height = 101;
+  const MapParams params = Params(-1.1L, 0.2L, 2.0L);
+  const OrbitScan scan = ScanOrbit(params, n, 300, [](int) {});
+  const PixelMapping mapping = MappingOfScan(scan, width, height);
+  const auto plot = [&](int threads) {
+    return Counting([&](VisitCounts& visits, const ReportProgress& progress) {
+      visits.Reset(width, height);
+      if (threads == 0) {
+        PlotSequential(params, n, mapping, visits, progress);
+      } else {
+        PlotParallel(params, n, mapping, scan.checkpoints, threads, visits, progress);
+      }
+    });
+  };
+  const Counted expected = plot(0);  // the one-by-one pass, under the test's own control word
+  ASSERT_EQ(expected.outcome.reports.size(), static_cast<std::size_t>(n / kProgressEvery));
+
+  const CallersControlWord callers(GetParam().word);
+  for (const int threads : {0, 1, 3, 7}) {
+    SCOPED_TRACE(threads == 0 ? std::string("one by one") : "threads " + std::to_string(threads));
+    const Counted counted = plot(threads);
+    ExpectSame(counted.outcome, expected.outcome);
+    EXPECT_TRUE(counted.visits.counts == expected.visits.counts) << "the counts differ";
+    EXPECT_EQ(CallersControlWord::Current(), GetParam().word) << "the caller's control word was not given back";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnderTheCallersControlWord,
+                         testing::Values(ControlWordCase{"RoundingUp", 0x0B7F},
+                                         ControlWordCase{"RoundingDown", 0x077F},
+                                         ControlWordCase{"DoublePrecisionTowardsZero", 0x0E7F}),
+                         [](const testing::TestParamInfo<ControlWordCase>& info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace
 }  // namespace gyrel
