@@ -86,8 +86,8 @@ void WholeRender(benchmark::State& state) {
   const int threads = state.range(0) == 0 ? UsableCores() : static_cast<int>(state.range(0));
   for (auto _ : state) {
     VisitCounts visits;
-    RenderAttractor(kDefaults, kLongRender, 1920, 1080, visits, [](int) {}, threads);
-    benchmark::DoNotOptimize(visits.counts.data());
+    RenderAttractor({kDefaults, kLongRender, 1920, 1080, threads}, visits, [](const Progress&) {});
+    benchmark::DoNotOptimize(visits.low.data());
   }
   state.counters["threads"] = threads;
 }
@@ -98,7 +98,7 @@ BENCHMARK(WholeRender)->Arg(0)->Arg(1)->Iterations(kLongRuns)->Unit(benchmark::k
 // whole render.
 void FirstPass(benchmark::State& state) {
   for (auto _ : state) {
-    const OrbitBounds bounds = ScanBounds(kDefaults, kLongRender, [](int) {});
+    const OrbitBounds bounds = ScanBounds(kDefaults, kLongRender, [](const Progress&) {});
     benchmark::DoNotOptimize(bounds);
   }
 }
@@ -116,8 +116,8 @@ BENCHMARK(BareBothPasses)->Iterations(kLongRuns)->Unit(benchmark::kMillisecond)-
 void RenderAttractor640x480(benchmark::State& state) {
   VisitCounts visits;
   for (auto _ : state) {
-    RenderAttractor(kDefaults, kSteps, 640, 480, visits, [](int) {});
-    benchmark::DoNotOptimize(visits.counts.data());
+    RenderAttractor({kDefaults, kSteps, 640, 480}, visits, [](const Progress&) {});
+    benchmark::DoNotOptimize(visits.low.data());
   }
 }
 BENCHMARK(RenderAttractor640x480)->Unit(benchmark::kMillisecond);

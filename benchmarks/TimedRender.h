@@ -16,7 +16,7 @@ inline double TimedRender(double a, double b, double c, std::int64_t n, int widt
   const MapParams params{ToReal6(Extended(a)), ToReal6(Extended(b)), ToReal6(Extended(c))};
   VisitCounts visits;
   const auto start = std::chrono::steady_clock::now();
-  RenderAttractor(params, n, width, height, visits, [](int) {}, 1);
+  RenderAttractor({params, n, width, height, 1}, visits, [](const Progress&) {});
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   return elapsed.count();
 }

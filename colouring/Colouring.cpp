@@ -8,16 +8,18 @@
 namespace gyrel {
 
 std::vector<Colour> ColourVisits(const VisitCounts& visits, Tone tone, Palette palette) {
-  std::vector<Colour> colours(visits.counts.size());
+  std::vector<Colour> colours(visits.Pixels());
   if (tone == Tone::Legacy) {
-    std::transform(visits.counts.begin(), visits.counts.end(), colours.begin(),
-                   [](std::uint16_t count) { return LegacyColour(count); });
+    // A carry means a count past 2^32 - 1: white like every count past 16777.
+    std::transform(visits.low.begin(), visits.low.end(), colours.begin(),
+                   [](std::uint32_t count) { return LegacyColour(count); });
+    for (const VisitCarry& carry : visits.carries) colours[carry.pixel] = LegacyColour(visits.Count(carry.pixel));
     return colours;
   }
   // Every pixel of a level has one colour: look each level up once.
   std::array<Colour, 256> colourOf{};
   for (int level = 0; level < 256; ++level) colourOf[level] = PaletteColour(palette, static_cast<std::uint8_t>(level));
-  const std::vector<std::uint8_t> levels = ToneLevels(tone, visits.counts);
+  const std::vector<std::uint8_t> levels = ToneLevels(tone, visits);
   std::transform(levels.begin(), levels.end(), colours.begin(), [&](std::uint8_t level) { return colourOf[level]; });
   return colours;
 }

@@ -11,7 +11,7 @@
 
 namespace gyrel {
 
-// One colour a pixel, in the order of `visits.counts`. The tone Legacy
+// One colour a pixel, in the order of the counts. The tone Legacy
 // gives the window's colours (LegacyColour) and ignores the palette.
 std::vector<Colour> ColourVisits(const VisitCounts& visits, Tone tone, Palette palette);
 

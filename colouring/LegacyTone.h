@@ -16,8 +16,8 @@ inline constexpr std::uint32_t HitStep = 1000;
 
 // The colour of a pixel visited `visits` times: white from 16778 visits on,
 // where the sum first passes 0x00FFFFFF.
-constexpr Colour LegacyColour(std::uint32_t visits) noexcept {
-  return visits > White.Value() / HitStep ? White : Colour(visits * HitStep);
+constexpr Colour LegacyColour(std::uint64_t visits) noexcept {
+  return visits > White.Value() / HitStep ? White : Colour(static_cast<std::uint32_t>(visits) * HitStep);
 }
 
 }  // namespace gyrel

@@ -12,36 +12,119 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kNames = {"legacy", "linear", "sqrt", "log", "eq-hist"};
 
+// Counts up to here have their levels looked up in a table, worked out once
+// per count rather than once per pixel; the rare larger ones are worked out
+// one by one, by the same rule.
+constexpr std::uint64_t kTableCounts = 65535;
+
 // Where a brightness t in [0, 1] of a visited pixel lands: 1 to 255, so that
 // even one visit shows against the black background.
 std::uint8_t VisitedLevel(double t) { return static_cast<std::uint8_t>(1 + std::lround(std::clamp(t, 0.0, 1.0) * 254)); }
 
-// The level of each count from 0 to the largest one, worked out once per
-// count rather than once per pixel.
-std::vector<std::uint8_t> LevelOfEachCount(Tone tone, std::span<const std::uint16_t> counts, std::uint16_t most) {
-  std::vector<std::uint8_t> levels(static_cast<std::size_t>(most) + 1, 0);
-  if (tone == Tone::EqHist) {
-    std::vector<std::uint64_t> atOrBelow(levels.size(), 0);
-    for (const std::uint16_t count : counts) ++atOrBelow[count];
-    for (std::size_t k = 1; k < atOrBelow.size(); ++k) atOrBelow[k] += atOrBelow[k - 1];
-    const auto visited = static_cast<double>(atOrBelow.back() - atOrBelow[0]);
-    for (std::size_t k = 1; k < levels.size(); ++k) {
-      levels[k] = VisitedLevel(static_cast<double>(atOrBelow[k] - atOrBelow[0]) / visited);
-    }
-    return levels;
+double Brightness(Tone tone, double k) {
+  switch (tone) {
+    case Tone::Sqrt:
+      return std::sqrt(k);
+    case Tone::Log:
+      return std::log1p(k);
+    default:
+      return k;
   }
-  const auto brightness = [tone](double k) {
-    switch (tone) {
-      case Tone::Sqrt:
-        return std::sqrt(k);
-      case Tone::Log:
-        return std::log1p(k);
-      default:
-        return k;
+}
+
+// Each pixel's count in order, from the low words and the carries.
+class CountReader {
+ public:
+  explicit CountReader(const VisitCounts& visits) : visits_(&visits) {}
+  explicit CountReader(std::span<const std::uint64_t> counts) : counts_(counts) {}
+
+  std::size_t Size() const { return visits_ ? visits_->Pixels() : counts_.size(); }
+  std::uint64_t Max() const {
+    if (visits_) return visits_->Max();
+    return counts_.empty() ? 0 : *std::max_element(counts_.begin(), counts_.end());
+  }
+  // Calls `take(count)` for every pixel in order.
+  template <class Take>
+  void ForEach(const Take& take) const {
+    if (!visits_) {
+      for (const std::uint64_t count : counts_) take(count);
+      return;
     }
-  };
-  const double top = brightness(most);
-  for (std::size_t k = 1; k < levels.size(); ++k) levels[k] = VisitedLevel(brightness(static_cast<double>(k)) / top);
+    const std::vector<std::uint32_t>& low = visits_->low;
+    auto carry = visits_->carries.begin();
+    const auto carriesEnd = visits_->carries.end();
+    for (std::size_t i = 0; i < low.size(); ++i) {
+      std::uint64_t count = low[i];
+      if (carry != carriesEnd && carry->pixel == i) {
+        count += std::uint64_t{carry->high} << 32;
+        ++carry;
+      }
+      take(count);
+    }
+  }
+
+ private:
+  const VisitCounts* visits_ = nullptr;
+  std::span<const std::uint64_t> counts_;
+};
+
+// The level of a count: from the table of the counts up to kTableCounts,
+// or by the rule for larger ones.
+class LevelRule {
+ public:
+  LevelRule(Tone tone, const CountReader& counts) : tone_(tone), most_(counts.Max()) {
+    const std::uint64_t tableTop = std::min(most_, kTableCounts);
+    table_.assign(static_cast<std::size_t>(tableTop) + 1, 0);
+    if (tone == Tone::EqHist) {
+      // How many pixels are visited as often as each count or less: the
+      // small counts in a table, the large ones sorted.
+      std::vector<std::uint64_t> atOrBelow(table_.size(), 0);
+      counts.ForEach([&](std::uint64_t count) {
+        if (count <= tableTop) {
+          ++atOrBelow[static_cast<std::size_t>(count)];
+        } else {
+          large_.push_back(count);
+        }
+      });
+      std::sort(large_.begin(), large_.end());
+      for (std::size_t k = 1; k < atOrBelow.size(); ++k) atOrBelow[k] += atOrBelow[k - 1];
+      unvisited_ = atOrBelow[0];
+      atOrBelowTable_ = atOrBelow.back();
+      visited_ = static_cast<double>(atOrBelow.back() + large_.size() - unvisited_);
+      for (std::size_t k = 1; k < table_.size(); ++k) {
+        table_[k] = VisitedLevel(static_cast<double>(atOrBelow[k] - unvisited_) / visited_);
+      }
+      return;
+    }
+    top_ = Brightness(tone, static_cast<double>(most_));
+    for (std::size_t k = 1; k < table_.size(); ++k) table_[k] = VisitedLevel(Brightness(tone, static_cast<double>(k)) / top_);
+  }
+
+  std::uint8_t operator()(std::uint64_t count) const {
+    if (count < table_.size()) [[likely]] return table_[static_cast<std::size_t>(count)];
+    if (tone_ == Tone::EqHist) {
+      const auto atOrBelow = atOrBelowTable_ + static_cast<std::uint64_t>(std::upper_bound(large_.begin(), large_.end(), count) - large_.begin());
+      return VisitedLevel(static_cast<double>(atOrBelow - unvisited_) / visited_);
+    }
+    return VisitedLevel(Brightness(tone_, static_cast<double>(count)) / top_);
+  }
+
+ private:
+  Tone tone_;
+  std::uint64_t most_;
+  std::vector<std::uint8_t> table_;
+  double top_ = 0;
+  std::vector<std::uint64_t> large_;
+  std::uint64_t unvisited_ = 0, atOrBelowTable_ = 0;
+  double visited_ = 0;
+};
+
+std::vector<std::uint8_t> LevelsOf(Tone tone, const CountReader& counts) {
+  if (tone == Tone::Legacy) throw std::invalid_argument("ToneLevels: the legacy tone has colours, not levels");
+  const LevelRule levelOf(tone, counts);
+  std::vector<std::uint8_t> levels(counts.Size());
+  std::size_t i = 0;
+  counts.ForEach([&](std::uint64_t count) { levels[i++] = levelOf(count); });
   return levels;
 }
 
@@ -53,13 +136,10 @@ std::string_view NameOf(Tone tone) { return NameIn(kNames, tone); }
 
 std::optional<Tone> ToneNamed(std::string_view name) { return ChoiceNamed<Tone>(kNames, name); }
 
-std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint16_t> counts) {
-  if (tone == Tone::Legacy) throw std::invalid_argument("ToneLevels: the legacy tone has colours, not levels");
-  const std::uint16_t most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
-  const std::vector<std::uint8_t> levelOf = LevelOfEachCount(tone, counts, most);
-  std::vector<std::uint8_t> levels(counts.size());
-  std::transform(counts.begin(), counts.end(), levels.begin(), [&](std::uint16_t count) { return levelOf[count]; });
-  return levels;
+std::vector<std::uint8_t> ToneLevels(Tone tone, const VisitCounts& visits) { return LevelsOf(tone, CountReader(visits)); }
+
+std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> counts) {
+  return LevelsOf(tone, CountReader(counts));
 }
 
 }  // namespace gyrel

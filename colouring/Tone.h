@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "VisitCounts.h"
+
 namespace gyrel {
 
 enum class Tone {
@@ -25,7 +27,9 @@ std::optional<Tone> ToneNamed(std::string_view name);
 // The brightness level of every pixel, for any tone but Legacy (which has
 // colours of its own): 0 exactly where there was no visit, 1 to 255
 // elsewhere, 255 for the most visited pixels, and never lower for more
-// visits. `counts` holds the visits of each pixel.
-std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint16_t> counts);
+// visits. The counts are taken exactly, however large.
+std::vector<std::uint8_t> ToneLevels(Tone tone, const VisitCounts& visits);
+// The same of each pixel's count.
+std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> counts);
 
 }  // namespace gyrel

@@ -5,13 +5,11 @@
 namespace gyrel {
 namespace {
 
-// The bounds start beyond anything the orbit can reach, so that the first
-// point sets both maxima: 1e38 and -1e38 rounded to six bytes, written as
-// the bytes so that no build depends on how its compiler reads 1e38 (the
-// x87 build checks them against its own rounding in Extended.h).
+// 1e38 and -1e38 rounded to six bytes, written as the bytes so that no
+// build depends on how its compiler reads 1e38 (the x87 build checks them
+// against its own rounding in Extended.h).
 constexpr Real6Value kSeedLow{Real6{{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16}}};
 constexpr Real6Value kSeedHigh{Real6{{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x96}}};
-
 
 // How far some values reach: the least and the greatest of them, or of
 // the bounds they started from.
@@ -38,33 +36,58 @@ void WidenBy(const Real6AtRest* values, int count, const Reach& reach, Real6AtRe
   }
 }
 
+void WidenByAll(const Real6AtRest* values, int count, Real6AtRest& low, Real6AtRest& high) {
+  Reach reach{low, high};
+  for (int i = 0; i < count; ++i) reach.Take(values[i]);
+  WidenBy(values, count, reach, low, high);
+}
+
 Real6AtRest AtRest(Real6Value value) { return static_cast<Real6AtRest>(value.Value()); }
 Real6Value FromRest(Real6AtRest value) { return Real6Value::Stored(Extended(value)); }  // exact: nothing to round
 
-}  // namespace
-
-int ProgressPercent(std::int64_t done, std::int64_t n) {
-  return RoundToInt(Extended(done) / (Extended(2) * Extended(n)) * 100);
+// Out of the loops' way: the call's record is built where the steps'
+// registers need not make room for it.
+[[gnu::noinline]] void ReportScan(const ReportProgress& progress, std::int64_t done, std::int64_t n) {
+  progress(ScanProgress(done, n));
 }
 
+}  // namespace
+
+OrbitBounds SeedBounds() { return {kSeedLow, kSeedHigh, kSeedLow, kSeedHigh}; }
+
 OrbitScan ScanOrbit(const MapParams& params, std::int64_t n, std::int64_t segmentLength, const ReportProgress& progress) {
+  ScanState state;
+  state.checkpoints.segmentLength = segmentLength;
+  ContinueScan(params, n, state, progress);
+  return {state.bounds, std::move(state.checkpoints)};
+}
+
+bool ContinueScan(const MapParams& params, std::int64_t n, ScanState& state, const ReportProgress& progress,
+                  const std::atomic<bool>* stop) {
+  if (state.stepsDone >= n) return true;
   const ExtendedPrecision precision;
   const MapOperands operands(params);
-  OrbitScan scan{{}, {segmentLength, {}}};
-  if (segmentLength > 0 && n > 0) scan.checkpoints.points.reserve(static_cast<std::size_t>((n - 1) / segmentLength + 1));
+  const std::int64_t segmentLength = state.checkpoints.segmentLength;
+  auto& points = state.checkpoints.points;
+  if (segmentLength > 0) points.reserve(static_cast<std::size_t>((n - 1) / segmentLength + 1));
   // Locals, not members: the loop keeps the orbit in registers and reads
   // the bounds from where they load fastest.
   OrbitPoint point;
-  Real6AtRest xmin = AtRest(kSeedLow), xmax = AtRest(kSeedHigh), ymin = xmin, ymax = xmax;
+  Real6AtRest xmin = AtRest(state.bounds.xmin), xmax = AtRest(state.bounds.xmax);
+  Real6AtRest ymin = AtRest(state.bounds.ymin), ymax = AtRest(state.bounds.ymax);
   // Each block's points are kept, and measured while the next block's are
   // computed: the comparisons then fill gaps in the steps' own chain of
   // operations instead of lengthening it. The bounds are widened block by
   // block, in order.
   Real6AtRest xs[2][kProgressEvery], ys[2][kProgressEvery];
   int current = 0, previousCount = 0;
-  for (std::int64_t done = 0; done < n;) {
-    if (segmentLength > 0 && done % segmentLength == 0) scan.checkpoints.points.push_back({point.x.Bytes(), point.y.Bytes()});
-    const std::int64_t blockEnd = std::min(n, done + kProgressEvery);
+  std::int64_t done = state.stepsDone;
+  // A stop ends the loop through its one condition, as the last block
+  // does: a second way out costs the steps' registers.
+  std::int64_t end = n;
+  while (done < end) {
+    if (segmentLength > 0 && done % segmentLength == 0) points.push_back({point.x.Bytes(), point.y.Bytes()});
+    const std::int64_t blockEnd = std::min(n, (done / kProgressEvery + 1) * kProgressEvery);
     const int count = static_cast<int>(blockEnd - done);
     Real6AtRest* const x = xs[current];
     Real6AtRest* const y = ys[current];
@@ -89,20 +112,16 @@ OrbitScan ScanOrbit(const MapParams& params, std::int64_t n, std::int64_t segmen
     current = 1 - current;
     previousCount = count;
     done = blockEnd;
-    if (done % kProgressEvery == 0) progress(ProgressPercent(done, n));
+    if (done % kProgressEvery == 0) progress(ScanProgress(done, n));
+    if (stop && stop->load(std::memory_order_relaxed)) end = done;
   }
   // The last block.
-  const Real6AtRest* const lastX = xs[1 - current];
-  const Real6AtRest* const lastY = ys[1 - current];
-  Reach xReach{xmin, xmax}, yReach{ymin, ymax};
-  for (int i = 0; i < previousCount; ++i) {
-    xReach.Take(lastX[i]);
-    yReach.Take(lastY[i]);
-  }
-  WidenBy(lastX, previousCount, xReach, xmin, xmax);
-  WidenBy(lastY, previousCount, yReach, ymin, ymax);
-  scan.bounds = {FromRest(xmin), FromRest(xmax), FromRest(ymin), FromRest(ymax)};
-  return scan;
+  WidenByAll(xs[1 - current], previousCount, xmin, xmax);
+  WidenByAll(ys[1 - current], previousCount, ymin, ymax);
+  state.stepsDone = done;
+  state.reached = point;
+  state.bounds = {FromRest(xmin), FromRest(xmax), FromRest(ymin), FromRest(ymax)};
+  return done >= n;
 }
 
 }  // namespace gyrel

@@ -3,63 +3,34 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <stdexcept>
 #include <thread>
 
+#include "FloatFailures.h"
+#include "ParallelPlot.h"
+#include "PixelMapping.h"
 #include "PlotPass.h"
+#include "PlotWorkspace.h"
+#include "Segments.h"
 
 namespace gyrel {
 namespace {
 
-// Extended division with the failures of the x87: 0 / 0 is an invalid
-// operation, anything else over 0 a division by zero. Nothing else in the
-// engine can fail before a store: its operands are six-byte reals, far
-// inside the extended range, and square roots are taken of magnitudes.
-Extended Divide(Extended numerator, Extended denominator) {
-  if (denominator == 0) {
-    if (numerator == 0) ThrowInvalidOp();
-    ThrowZeroDivide();
-  }
-  return numerator / denominator;
-}
-
-PixelMapping MappingOf(const OrbitBounds& bounds, Real6Value sx, Real6Value sy, int width, int height) {
-  const auto atRest = [](Real6Value value) { return static_cast<Real6AtRest>(value.Value()); };
-  return {atRest(bounds.xmin), atRest(bounds.ymin), atRest(sx), atRest(sy), width, height};
-}
-
-// Segments of the parallel pass: long enough that starting one costs
-// nothing, short enough that threads share the work evenly and stop soon
-// when asked, and few enough that their checkpoints take little memory at
-// any n. A multiple of the progress interval, so that checkpoints fall
-// between the scan's blocks.
-constexpr std::int64_t kMinSegment = 10000;
-constexpr std::int64_t kMaxSegments = std::int64_t{1} << 18;
-
-std::int64_t SegmentLength(std::int64_t n) {
-  const std::int64_t even = (n / kMaxSegments + kProgressEvery) / kProgressEvery * kProgressEvery;
-  return std::max(kMinSegment, even);
-}
-
-// The scales of the bounds a scan found, and the mapping of the second pass.
-PixelMapping Mapping(const OrbitBounds& bounds, int width, int height) {
-  const ExtendedPrecision precision;
-  const Real6Value sx = Real6Value::Stored(Divide(width, bounds.xmax.Value() - bounds.xmin.Value()));
-  const Real6Value sy = Real6Value::Stored(Divide(height, bounds.ymax.Value() - bounds.ymin.Value()));
-  return MappingOf(bounds, sx, sy, width, height);
+std::size_t PixelsOf(const RenderRequest& request) {
+  return static_cast<std::size_t>(std::max(request.width, 0)) * static_cast<std::size_t>(std::max(request.height, 0));
 }
 
 // The scan, with the counts' memory made ready on a spare core while it
 // runs: the counts are reset and the workers' own counts touched in until
 // the scan ends, so that the page faults of a large picture take nothing
 // from the second pass.
-OrbitScan ScanPreparingCounts(const MapParams& params, std::int64_t n, std::int64_t segmentLength, int width,
-                              int height, VisitCounts& visits, PlotWorkspace& workspace,
-                              const ReportProgress& progress) {
+OrbitScan ScanPreparingCounts(const RenderRequest& request, std::int64_t segmentLength, VisitCounts& visits,
+                              PlotWorkspace& workspace, const ReportProgress& progress) {
   std::atomic<bool> scanned = false;
   std::exception_ptr failure;
   std::thread preparing([&] {
     try {
-      visits.Reset(width, height);
+      visits.Reset(request.width, request.height);
       workspace.TouchUntil(scanned);
     } catch (...) {
       failure = std::current_exception();
@@ -76,10 +47,30 @@ OrbitScan ScanPreparingCounts(const MapParams& params, std::int64_t n, std::int6
   OrbitScan scan;
   {
     const Joiner joiner{scanned, preparing};
-    scan = ScanOrbit(params, n, segmentLength, progress);
+    scan = ScanOrbit(request.params, request.n, segmentLength, progress);
   }
   if (failure) std::rethrow_exception(failure);
   return scan;
+}
+
+// Checkpoints for n steps at most kMaxSegments segments: every other one
+// kept, the spacing doubled, as often as needed.
+void ThinFor(std::int64_t n, OrbitCheckpoints& checkpoints) {
+  if (checkpoints.segmentLength <= 0) return;
+  while (SegmentCount(n, checkpoints.segmentLength) > kMaxSegments) {
+    auto& points = checkpoints.points;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < points.size(); k += 2) points[kept++] = points[k];
+    points.erase(points.begin() + static_cast<std::ptrdiff_t>(kept), points.end());
+    checkpoints.segmentLength *= 2;
+  }
+}
+
+// The same bounds to the bit. (Not an operator of OrbitBounds: that costs
+// the first pass's loop a register on the x87.)
+bool SameBounds(const OrbitBounds& a, const OrbitBounds& b) {
+  return a.xmin.Bytes() == b.xmin.Bytes() && a.xmax.Bytes() == b.xmax.Bytes() && a.ymin.Bytes() == b.ymin.Bytes() &&
+         a.ymax.Bytes() == b.ymax.Bytes();
 }
 
 }  // namespace
@@ -88,27 +79,73 @@ OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProg
   return ScanOrbit(params, n, 0, progress).bounds;
 }
 
-void RenderAttractor(const MapParams& params, std::int64_t n, int width, int height, VisitCounts& visits,
-                     const ReportProgress& progress, int threads) {
-  const bool parallel = threads > 1;
-  if (!parallel) {
-    visits.Reset(width, height);
-    const OrbitScan scan = ScanOrbit(params, n, 0, progress);
-    PlotSequential(params, n, Mapping(scan.bounds, width, height), visits, progress);
+void RenderAttractor(const RenderRequest& request, VisitCounts& visits, const ReportProgress& progress) {
+  if (request.threads <= 1) {
+    visits.Reset(request.width, request.height);
+    const OrbitScan scan = ScanOrbit(request.params, request.n, 0, progress);
+    PlotSequential(request.params, request.n, MappingOf(scan.bounds, request.width, request.height), visits, progress);
     return;
   }
-  const std::int64_t segmentLength = SegmentLength(n);
-  const std::int64_t segments = n > 0 ? (n - 1) / segmentLength + 1 : 0;
-  PlotWorkspace workspace(threads, segments,
-                          static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)));
-  const OrbitScan scan = ScanPreparingCounts(params, n, segmentLength, width, height, visits, workspace, progress);
-  PlotParallel(params, n, Mapping(scan.bounds, width, height), scan.checkpoints, workspace, visits, progress);
+  const std::int64_t segmentLength = SegmentLengthFor(request.n);
+  PlotWorkspace workspace(request.threads, SegmentCount(request.n, segmentLength), PixelsOf(request));
+  const OrbitScan scan = ScanPreparingCounts(request, segmentLength, visits, workspace, progress);
+  PlotParallel(request.params, request.n, MappingOf(scan.bounds, request.width, request.height), scan.checkpoints,
+               workspace, visits, progress);
 }
 
 void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy,
                int width, int height, VisitCounts& visits, const ReportProgress& progress) {
   visits.Reset(width, height);
   PlotSequential(params, n, MappingOf(bounds, sx, sy, width, height), visits, progress);
+}
+
+bool ScanFor(const RenderRequest& request, ScanState& scan, const ReportProgress& progress,
+             const std::atomic<bool>* stop) {
+  if (scan.stepsDone == 0 && scan.checkpoints.points.empty()) {
+    scan.checkpoints.segmentLength = SegmentLengthFor(request.n);
+  }
+  ThinFor(request.n, scan.checkpoints);
+  return ContinueScan(request.params, request.n, scan, progress, stop);
+}
+
+void PlotScanned(const RenderRequest& request, const ScanState& scan, VisitCounts& visits,
+                 const ReportProgress& progress) {
+  visits.Reset(request.width, request.height);
+  const PixelMapping mapping = MappingOf(scan.bounds, request.width, request.height);
+  if (request.threads <= 1) {
+    PlotSequential(request.params, request.n, mapping, visits, progress);
+  } else {
+    PlotParallel(request.params, request.n, mapping, scan.checkpoints, request.threads, visits, progress);
+  }
+}
+
+void ExtendRender(const RenderRequest& request, ScanState& scan, VisitCounts& visits, const ReportProgress& progress) {
+  const std::int64_t from = scan.stepsDone;
+  if (request.n < from) throw std::invalid_argument("ExtendRender: fewer iterations than the render has");
+  if (visits.width != std::max(request.width, 0) || visits.height != std::max(request.height, 0)) {
+    throw std::invalid_argument("ExtendRender: the counts are of another size");
+  }
+  const OrbitBounds before = scan.bounds;
+  const OrbitPoint reached = scan.reached;
+  ScanFor(request, scan, progress);
+  if (!SameBounds(scan.bounds, before) || from == 0) {
+    PlotScanned(request, scan, visits, progress);
+    return;
+  }
+  // The same mapping: visit from + 1 goes to the point after step `from`.
+  const PixelMapping mapping = MappingOf(scan.bounds, request.width, request.height);
+  try {
+    PlotCursor cursor = CursorAt(mapping, from, reached);
+    if (request.threads <= 1) {
+      PlotSequentialFrom(request.params, request.n, mapping, cursor, visits, progress);
+    } else {
+      PlotParallelFrom(request.params, request.n, mapping, scan.checkpoints, cursor, request.threads, visits, progress);
+    }
+  } catch (const EMathError&) {
+    // Only a whole plot leaves the counts a failure leaves.
+    PlotScanned(request, scan, visits, [](const Progress&) {});
+    throw;
+  }
 }
 
 }  // namespace gyrel

@@ -4,32 +4,55 @@
 // started at (0, 0): the first pass finds how far the orbit reaches, the
 // second maps it onto the picture and counts the visits of every pixel.
 
+#include <atomic>
 #include <cstdint>
 
 #include "Orbit.h"
 #include "OrbitScan.h"
+#include "Progress.h"
+#include "RenderRequest.h"
 #include "VisitCounts.h"
 
 namespace gyrel {
 
 // Every function below may throw the failures of FloatFailures.h; they end
-// the rendering where they occur, and the visits made so far stay. n of 0
-// or less runs no iterations. `threads` of 1 or less runs both passes on
-// the calling thread; more count the second pass on that many threads,
-// with the same counts, failures and progress reports.
+// the rendering where they occur, and the visits made so far stay.
 OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProgress& progress);
 
-// Both passes: counts the visits of n iterations at width x height into
-// `visits`, which it resizes and zeroes first (on several threads, on a
-// spare core while the first pass runs: `progress` must not read
+// Both passes: counts the visits of the request's iterations at its size
+// into `visits`, which it resizes and zeroes first (on several threads, on
+// a spare core while the first pass runs: `progress` must not read
 // `visits`); after a failure `visits` holds the visits made before it.
-void RenderAttractor(const MapParams& params, std::int64_t n, int width, int height, VisitCounts& visits,
-                     const ReportProgress& progress, int threads = 1);
+void RenderAttractor(const RenderRequest& request, VisitCounts& visits, const ReportProgress& progress);
 
 // The second pass alone, on the calling thread, with the given minima and
 // scales, counted into `visits` as RenderAttractor counts, also after a
 // failure.
 void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy,
                int width, int height, VisitCounts& visits, const ReportProgress& progress);
+
+// A render in pieces, so that it can be stopped and taken up again, drawn
+// again at another size, or extended to more iterations.
+//
+// The first pass of the request, from `scan` on (a fresh ScanState starts
+// it), until it is done or `stop` is set; returns whether it is done. The
+// checkpoints are kept for the parallel plot whatever the threads, spaced
+// for the request's n.
+bool ScanFor(const RenderRequest& request, ScanState& scan, const ReportProgress& progress,
+             const std::atomic<bool>* stop = nullptr);
+
+// The second pass of a finished first pass of request.n iterations, at the
+// request's size (any), on its threads: the counts RenderAttractor counts.
+void PlotScanned(const RenderRequest& request, const ScanState& scan, VisitCounts& visits,
+                 const ReportProgress& progress);
+
+// From a finished render of scan.stepsDone iterations, its first pass and
+// its counts at the request's size, to request.n (not fewer): only the new
+// steps of the first pass run; if the bounds stayed as they were, only the
+// new iterations are plotted and added, else the whole plot runs again.
+// The scan and the counts end as those of one render of request.n, but for
+// the checkpoints' spacing, which does not change the counts. Throws
+// std::invalid_argument for fewer iterations or counts of another size.
+void ExtendRender(const RenderRequest& request, ScanState& scan, VisitCounts& visits, const ReportProgress& progress);
 
 }  // namespace gyrel

@@ -20,7 +20,7 @@ namespace {
 using gyrel::fuzz::Check;
 
 struct Outcome {
-  std::vector<std::uint16_t> counts;
+  std::vector<std::uint32_t> counts;
   std::optional<std::string> failure;
   std::vector<int> progress;
   bool operator==(const Outcome&) const = default;
@@ -30,12 +30,12 @@ Outcome Render(const gyrel::MapParams& params, std::int64_t n, int width, int he
   Outcome outcome;
   gyrel::VisitCounts visits;
   try {
-    gyrel::RenderAttractor(params, n, width, height, visits, [&](int percent) { outcome.progress.push_back(percent); },
-                           threads);
+    gyrel::RenderAttractor({params, n, width, height, threads}, visits,
+                           [&](const gyrel::Progress& progress) { outcome.progress.push_back(progress.percent); });
   } catch (const gyrel::EMathError& failure) {
     outcome.failure = failure.what();
   }
-  outcome.counts = visits.counts;
+  outcome.counts = visits.low;  // no carries below 2^32 visits
   return outcome;
 }
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(sequential.counts.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
         "a count for every pixel");
   std::uint64_t visits = 0;
-  for (const std::uint16_t count : sequential.counts) visits += count;
+  for (const std::uint32_t count : sequential.counts) visits += count;
   Check(visits <= static_cast<std::uint64_t>(n), "no more visits than iterations");
   for (std::size_t i = 0; i < sequential.progress.size(); ++i) {
     Check(sequential.progress[i] >= 0 && sequential.progress[i] <= 100, "progress is a percentage");

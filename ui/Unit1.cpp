@@ -75,8 +75,9 @@ void TForm1::Button1Click(TObject* Sender) {
   const int n = ScrollBar1->Position();
 
   PaintRendered(visits, Image1->Canvas(), [&] {
-    gyrel::RenderAttractor(params, n, DrawWidth, DrawHeight, visits,
-                           [](int percent) { Form1->SetCaption(IntToStr(percent) + u'%'); });
+    gyrel::RenderAttractor({params, n, DrawWidth, DrawHeight}, visits, [](const gyrel::Progress& progress) {
+      Form1->SetCaption(IntToStr(progress.percent) + u'%');
+    });
   });
   Form1->SetCaption(QStringLiteral("Gyrel"));
 }

@@ -12,6 +12,7 @@
 #include "EnginePicture.h"
 #include "ExtendedOfLongDouble.h"
 #include "LegacyTone.h"
+#include "ParallelPlot.h"
 #include "PlotPass.h"
 #include "ReferenceRenderer.h"
 #include "Renderer.h"
@@ -39,6 +40,12 @@ Outcome OutcomeOf(const reference::Render& render) {
   return {render.picture.Pixels(), render.reports, TextOf(render.failure)};
 }
 
+std::vector<std::uint64_t> AllCounts(const VisitCounts& visits) {
+  std::vector<std::uint64_t> counts;
+  for (std::size_t i = 0; i < visits.Pixels(); ++i) counts.push_back(visits.Count(i));
+  return counts;
+}
+
 struct Counted {
   VisitCounts visits;
   Outcome outcome;
@@ -49,11 +56,11 @@ template <class Count>
 Counted Counting(const Count& count) {
   Counted counted;
   try {
-    count(counted.visits, [&](int percent) { counted.outcome.reports.push_back(percent); });
+    count(counted.visits, [&](const Progress& progress) { counted.outcome.reports.push_back(progress.percent); });
   } catch (const EMathError&) {
     counted.outcome.failure = TextOf(std::current_exception());
   }
-  for (const std::uint16_t visits : counted.visits.counts) counted.outcome.picture.push_back(LegacyColour(visits));
+  for (std::size_t i = 0; i < counted.visits.Pixels(); ++i) counted.outcome.picture.push_back(LegacyColour(counted.visits.Count(i)));
   return counted;
 }
 
@@ -79,16 +86,16 @@ class SameAsOneByOne : public testing::TestWithParam<RenderCase> {};
 TEST_P(SameAsOneByOne, OnEveryThreadCount) {
   const RenderCase& c = GetParam();
   const reference::Render expected = reference::RenderOneByOne(c.params, c.n, c.width, c.height);
-  const std::vector<std::uint16_t> expectedCounts = reference::CountsOf(expected, VisitCounts::kMaxCount);
+  const std::vector<std::uint64_t> expectedCounts = reference::CountsOf(expected);
   for (const int threads : kThreadCounts) {
     SCOPED_TRACE("threads " + std::to_string(threads));
     const Counted counted = Counting([&](VisitCounts& visits, const ReportProgress& progress) {
-      RenderAttractor(c.params, c.n, c.width, c.height, visits, progress, threads);
+      RenderAttractor({c.params, c.n, c.width, c.height, threads}, visits, progress);
     });
     // The legacy tone's colours of the counts are the picture the visits
     // one by one leave on the surface, white past 24 bits included.
     ExpectSame(counted.outcome, OutcomeOf(expected));
-    EXPECT_TRUE(counted.visits.counts == expectedCounts) << "the counts differ";
+    EXPECT_TRUE(AllCounts(counted.visits) == expectedCounts) << "the counts differ";
   }
 }
 
@@ -99,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RenderCase{"ZeroC", Params(0.4L, 1.0L, 0.0L), 40000, 320, 240},
                     // n a multiple of neither the segments nor the progress interval
                     RenderCase{"OddLength", Params(2.7L, 0.31L, -1.9L), 123457, 701, 333},
-                    // 2 x 2 pixels: most pass white, some the counters' cap
+                    // 2 x 2 pixels: most pass white, some 65535 visits
                     RenderCase{"Saturating", Params(1.5L, 1.5L, 1.5L), 300000, 2, 2},
                     // most visits fall outside three by two pixels
                     RenderCase{"MostlyOutside", Params(-1.1L, 0.2L, 2.0L), 100000, 3, 2},
@@ -123,7 +130,7 @@ class FailsMidway : public testing::TestWithParam<MidwayCase> {};
 TEST_P(FailsMidway, AtTheSameVisitOnEveryThreadCount) {
   const MidwayCase& c = GetParam();
   const MapParams params = Params(1.5L, 1.5L, 1.5L);
-  const OrbitScan scan = ScanOrbit(params, c.n, c.segmentLength, [](int) {});
+  const OrbitScan scan = ScanOrbit(params, c.n, c.segmentLength, [](const Progress&) {});
   const ExtendedPrecision precision;
   const OrbitBounds& b = scan.bounds;
   const Real6Value sx = Real6Value::Stored(Ext(0x1p31L) / (Ext(c.reach) * (b.xmax.Value() - b.xmin.Value())));
@@ -151,7 +158,7 @@ TEST_P(FailsMidway, AtTheSameVisitOnEveryThreadCount) {
     SCOPED_TRACE("threads " + std::to_string(threads));
     const Counted counted = plot(threads);
     ExpectSame(counted.outcome, OutcomeOf(expected));
-    EXPECT_TRUE(counted.visits.counts == reference::CountsOf(expected, VisitCounts::kMaxCount));
+    EXPECT_TRUE(AllCounts(counted.visits) == reference::CountsOf(expected));
   }
 }
 
@@ -171,6 +178,45 @@ PixelMapping MappingOfScan(const OrbitScan& scan, int width, int height) {
   const auto atRest = [](Real6Value value) { return static_cast<Real6AtRest>(value.Value()); };
   return {atRest(b.xmin), atRest(b.ymin), atRest(sx), atRest(sy), width, height};
 }
+
+// Large pictures leave some or all workers without counts of their own:
+// they add into the shared counts, and the counts are the same. Here the
+// budget for the workers' bytes makes small pictures count so.
+struct SharedCountsCase {
+  const char* name;
+  MapParams params;
+  std::int64_t n;
+  int width, height;
+};
+
+class CountsOnSharedWords : public testing::TestWithParam<SharedCountsCase> {};
+
+TEST_P(CountsOnSharedWords, AsOwnBytesDo) {
+  const SharedCountsCase& c = GetParam();
+  const reference::Render expected = reference::RenderOneByOne(c.params, c.n, c.width, c.height);
+  const OrbitScan scan = ScanOrbit(c.params, c.n, 1000, [](const Progress&) {});
+  const PixelMapping mapping = MappingOfScan(scan, c.width, c.height);
+  const std::size_t pixels = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+  const int threads = 5;
+  for (const std::size_t owning : {0, 2}) {
+    SCOPED_TRACE(std::to_string(owning) + " of 5 workers with their own bytes");
+    PlotWorkspace workspace(threads, static_cast<std::int64_t>(scan.checkpoints.points.size()), pixels, owning * pixels);
+    ASSERT_EQ(workspace.Workers(), threads);
+    ASSERT_EQ(workspace.WorkersWithOwnCounts(), static_cast<int>(owning));
+    const Counted counted = Counting([&](VisitCounts& visits, const ReportProgress& progress) {
+      visits.Reset(c.width, c.height);
+      PlotParallel(c.params, c.n, mapping, scan.checkpoints, workspace, visits, progress);
+    });
+    EXPECT_EQ(counted.outcome.picture, OutcomeOf(expected).picture);
+    EXPECT_TRUE(AllCounts(counted.visits) == reference::CountsOf(expected)) << "the counts differ";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountsOnSharedWords,
+                         testing::Values(SharedCountsCase{"Defaults", Params(1.5L, 1.5L, 1.5L), 50000, 640, 480},
+                                         // most pixels past 65535 visits: the workers meet at every word
+                                         SharedCountsCase{"FourPixels", Params(1.5L, 1.5L, 1.5L), 300000, 2, 2}),
+                         [](const testing::TestParamInfo<SharedCountsCase>& info) { return std::string(info.param.name); });
 
 // Inputs the parallel pass cannot work with: refused before anything is
 // counted or reported.
@@ -202,12 +248,12 @@ TEST_P(RefusesBadInput, BeforeCountingAnything) {
   const std::int64_t n = 1000;  // ten segments of 100
   const int width = 64, height = 48;
   const MapParams params = Params(1.5L, 1.5L, 1.5L);
-  const PixelMapping mapping = MappingOfScan(ScanOrbit(params, n, 100, [](int) {}), width, height);
+  const PixelMapping mapping = MappingOfScan(ScanOrbit(params, n, 100, [](const Progress&) {}), width, height);
   const OrbitCheckpoints checkpoints{c.segmentLength, std::vector<std::array<Real6, 2>>(c.checkpoints)};
   VisitCounts visits;
   visits.Reset(width, height);
   std::vector<int> reports;
-  const ReportProgress progress = [&](int percent) { reports.push_back(percent); };
+  const ReportProgress progress = [&](const Progress& p) { reports.push_back(p.percent); };
   try {
     if (c.ownWorkspace) {
       PlotParallel(params, n, mapping, checkpoints, 2, visits, progress);
@@ -220,7 +266,7 @@ TEST_P(RefusesBadInput, BeforeCountingAnything) {
     EXPECT_STREQ(refused.what(), c.message);
   }
   EXPECT_TRUE(reports.empty());
-  EXPECT_EQ(visits.counts, std::vector<std::uint16_t>(visits.counts.size(), 0)) << "something was counted";
+  EXPECT_EQ(AllCounts(visits), std::vector<std::uint64_t>(visits.Pixels(), 0)) << "something was counted";
 }
 
 constexpr std::size_t kPixels = 64 * 48;
@@ -277,7 +323,7 @@ TEST_P(UnderTheCallersControlWord, ReportsTheSamePercentagesOnEveryThreadCount) 
   const std::int64_t n = 30001;
   const int width = 97, height = 101;
   const MapParams params = Params(-1.1L, 0.2L, 2.0L);
-  const OrbitScan scan = ScanOrbit(params, n, 300, [](int) {});
+  const OrbitScan scan = ScanOrbit(params, n, 300, [](const Progress&) {});
   const PixelMapping mapping = MappingOfScan(scan, width, height);
   const auto plot = [&](int threads) {
     return Counting([&](VisitCounts& visits, const ReportProgress& progress) {
@@ -297,7 +343,7 @@ TEST_P(UnderTheCallersControlWord, ReportsTheSamePercentagesOnEveryThreadCount) 
     SCOPED_TRACE(threads == 0 ? std::string("one by one") : "threads " + std::to_string(threads));
     const Counted counted = plot(threads);
     ExpectSame(counted.outcome, expected.outcome);
-    EXPECT_TRUE(counted.visits.counts == expected.visits.counts) << "the counts differ";
+    EXPECT_TRUE(AllCounts(counted.visits) == AllCounts(expected.visits)) << "the counts differ";
     EXPECT_EQ(CallersControlWord::Current(), GetParam().word) << "the caller's control word was not given back";
   }
 }

@@ -101,15 +101,13 @@ Render PlotOneByOne(const MapParams& params, std::int64_t n, Real6Value xmin, Re
                 [&](Render& render) { Plot(params, n, xmin, ymin, sx, sy, width, height, render); });
 }
 
-std::vector<std::uint16_t> CountsOf(const Render& render, int cap) {
+std::vector<std::uint64_t> CountsOf(const Render& render) {
   const int width = render.picture.Width(), height = render.picture.Height();
-  std::vector<int> counts(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::vector<std::uint64_t> counts(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (const auto& [x, y] : render.visits) {
     if (x >= 0 && x < width && y >= 0 && y < height) ++counts[static_cast<std::size_t>(y) * width + x];
   }
-  std::vector<std::uint16_t> capped;
-  for (const int count : counts) capped.push_back(static_cast<std::uint16_t>(std::min(count, cap)));
-  return capped;
+  return counts;
 }
 
 }  // namespace gyrel::reference

@@ -28,7 +28,7 @@ Render RenderOneByOne(const MapParams& params, std::int64_t n, int width, int he
 Render PlotOneByOne(const MapParams& params, std::int64_t n, Real6Value xmin, Real6Value ymin, Real6Value sx,
                     Real6Value sy, int width, int height);
 
-// How often each pixel of the picture was visited, row by row, stopping at `cap`.
-std::vector<std::uint16_t> CountsOf(const Render& render, int cap);
+// How often each pixel of the picture was visited, row by row.
+std::vector<std::uint64_t> CountsOf(const Render& render);
 
 }  // namespace gyrel::reference

@@ -28,13 +28,13 @@ std::string Digits12(Extended v) {
 }
 
 std::uint64_t TotalVisits(const VisitCounts& visits) {
-  return std::accumulate(visits.counts.begin(), visits.counts.end(), std::uint64_t{0});
+  return std::accumulate(visits.low.begin(), visits.low.end(), std::uint64_t{0});
 }
 
 std::vector<int> Reports(const MapParams& params, int n, int width, int height) {
   std::vector<int> reports;
   VisitCounts visits;
-  RenderAttractor(params, n, width, height, visits, [&](int percent) { reports.push_back(percent); });
+  RenderAttractor({params, n, width, height}, visits, [&](const Progress& progress) { reports.push_back(progress.percent); });
   return reports;
 }
 
@@ -58,7 +58,7 @@ TEST(OrbitStep, FollowsTheDefaultOrbit) {
 }
 
 TEST(ScanBounds, FindsTheDefaultBounds) {
-  const OrbitBounds bounds = ScanBounds(kDefaults, 50000, [](int) {});
+  const OrbitBounds bounds = ScanBounds(kDefaults, 50000, [](const Progress&) {});
   EXPECT_EQ(Digits12(bounds.xmin.Value()), "-18.8388437327");
   EXPECT_EQ(Digits12(bounds.xmax.Value()), "20.6313678408");
   EXPECT_EQ(Digits12(bounds.ymin.Value()), "-19.1313678408");
@@ -78,38 +78,38 @@ TEST(RenderAttractor, DefaultsDropExactlyTwoVisitsPastTheEdges) {
   EXPECT_TRUE((outside[0].second == 480) != (outside[1].second == 480));
 
   VisitCounts visits;
-  RenderAttractor(kDefaults, 50000, 640, 480, visits, [](int) {});
+  RenderAttractor({kDefaults, 50000, 640, 480}, visits, [](const Progress&) {});
   EXPECT_EQ(TotalVisits(visits), 49998u);
   EXPECT_GE(visits.At(320, 240), 1) << "the first visit goes to the centre";
 }
 
 TEST(RenderAttractor, SameInputSamePicture) {
   VisitCounts first, second;
-  RenderAttractor(Params(-1.2L, 0.3L, 2.0L), 20000, 320, 200, first, [](int) {});
-  RenderAttractor(Params(-1.2L, 0.3L, 2.0L), 20000, 320, 200, second, [](int) {});
-  EXPECT_EQ(first.counts, second.counts);
+  RenderAttractor({Params(-1.2L, 0.3L, 2.0L), 20000, 320, 200}, first, [](const Progress&) {});
+  RenderAttractor({Params(-1.2L, 0.3L, 2.0L), 20000, 320, 200}, second, [](const Progress&) {});
+  EXPECT_EQ(first.low, second.low);
 }
 
 TEST(RenderAttractor, NoIterationsNoVisitsNoReports) {
   for (const int n : {0, -1, -100000}) {
     VisitCounts visits;
     std::vector<int> reports;
-    EXPECT_NO_THROW(RenderAttractor(kDefaults, n, 64, 48, visits, [&](int p) { reports.push_back(p); }));
-    EXPECT_EQ(visits.counts.size(), 64u * 48u) << n;
+    EXPECT_NO_THROW(RenderAttractor({kDefaults, n, 64, 48}, visits, [&](const Progress& p) { reports.push_back(p.percent); }));
+    EXPECT_EQ(visits.Pixels(), 64u * 48u) << n;
     EXPECT_EQ(TotalVisits(visits), 0u) << n;
     EXPECT_TRUE(reports.empty()) << n;
   }
 }
 
 TEST(RenderAttractor, OneIterationVisitsTheCentre) {
-  const OrbitBounds bounds = ScanBounds(kDefaults, 1, [](int) {});
+  const OrbitBounds bounds = ScanBounds(kDefaults, 1, [](const Progress&) {});
   EXPECT_EQ(bounds.xmax.Value(), Ext(0.0L));
   EXPECT_EQ(bounds.ymax.Value(), Ext(1.5L));
   EXPECT_EQ(bounds.xmin.Bytes(), ToReal6(Ext(1e38L)));  // a new maximum is never a minimum
   EXPECT_EQ(bounds.ymin.Bytes(), ToReal6(Ext(1e38L)));
 
   VisitCounts visits;
-  RenderAttractor(kDefaults, 1, 65, 49, visits, [](int) {});
+  RenderAttractor({kDefaults, 1, 65, 49}, visits, [](const Progress&) {});
   EXPECT_EQ(TotalVisits(visits), 1u);
   EXPECT_EQ(visits.At(32, 24), 1);
 }
@@ -119,13 +119,13 @@ struct ProgressCase {
   std::vector<int> reports;
 };
 
-class Progress : public testing::TestWithParam<ProgressCase> {};
+class ProgressReports : public testing::TestWithParam<ProgressCase> {};
 
-TEST_P(Progress, ReportsEachHundredIterations) {
+TEST_P(ProgressReports, ReportsEachHundredIterations) {
   EXPECT_EQ(Reports(kDefaults, GetParam().n, 64, 48), GetParam().reports);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Progress,
+INSTANTIATE_TEST_SUITE_P(Table, ProgressReports,
                          testing::Values(ProgressCase{99, {}}, ProgressCase{100, {50, 100}},
                                          ProgressCase{150, {33, 83}}, ProgressCase{250, {20, 40, 70, 90}},
                                          // 12.5, 37.5, 62.5 and 87.5 round to even
@@ -134,7 +134,25 @@ INSTANTIATE_TEST_SUITE_P(Table, Progress,
                            return "Iterations" + std::to_string(info.param.n);
                          });
 
-TEST(Progress, DefaultsRunFromZeroToOneHundred) {
+// Each report says its pass and the iterations done of the n of each
+// pass, on one thread and on several alike.
+TEST(ProgressReports, SayThePassAndTheIterations) {
+  for (const int threads : {1, 3}) {
+    std::vector<Progress> reports;
+    VisitCounts visits;
+    RenderAttractor({kDefaults, 250, 64, 48, threads}, visits, [&](const Progress& p) { reports.push_back(p); });
+    const std::vector<std::pair<RenderPass, std::int64_t>> expected = {
+        {RenderPass::Scan, 100}, {RenderPass::Scan, 200}, {RenderPass::Plot, 100}, {RenderPass::Plot, 200}};
+    ASSERT_EQ(reports.size(), expected.size()) << threads;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+      EXPECT_EQ(reports[i].pass, expected[i].first) << threads << " threads, report " << i;
+      EXPECT_EQ(reports[i].done, expected[i].second) << threads << " threads, report " << i;
+      EXPECT_EQ(reports[i].total, 250) << threads << " threads, report " << i;
+    }
+  }
+}
+
+TEST(ProgressReports, DefaultsRunFromZeroToOneHundred) {
   const std::vector<int> reports = Reports(kDefaults, 50000, 64, 48);
   ASSERT_EQ(reports.size(), 1000u);
   EXPECT_EQ(reports[0], 0);
@@ -156,7 +174,7 @@ TEST(RenderAttractor, AZeroRangeFailsBeforeAnyVisit) {
     VisitCounts visits;
     int lastReport = -1;
     try {
-      RenderAttractor(Params(0, 1.5L, 1.5L), 50000, c.width, c.height, visits, [&](int p) { lastReport = p; });
+      RenderAttractor({Params(0, 1.5L, 1.5L), 50000, c.width, c.height}, visits, [&](const Progress& p) { lastReport = p.percent; });
       ADD_FAILURE() << "no failure";
     } catch (const EMathError& failure) {
       EXPECT_STREQ(failure.what(), c.failure);
@@ -170,35 +188,35 @@ TEST(RenderAttractor, AScaleBeyondTheRangeOverflows) {
   // Tiny parameters keep the orbit within 10^-37 of the origin, so that
   // 640 over its width does not fit six bytes.
   VisitCounts visits;
-  EXPECT_THROW(RenderAttractor(Params(1e-37L, 1e-37L, 0), 1000, 640, 480, visits, [](int) {}), EOverflow);
+  EXPECT_THROW(RenderAttractor({Params(1e-37L, 1e-37L, 0), 1000, 640, 480}, visits, [](const Progress&) {}), EOverflow);
   EXPECT_EQ(TotalVisits(visits), 0u);
 }
 
 TEST(PlotOrbit, APositionBeyond32BitsFailsAfterTheVisitsMade) {
-  const OrbitBounds bounds = ScanBounds(kDefaults, 1000, [](int) {});
+  const OrbitBounds bounds = ScanBounds(kDefaults, 1000, [](const Progress&) {});
   VisitCounts visits;
   const ExtendedPrecision precision;
   const Real6Value huge = Real6Value::Stored(Ext(1e30L));
-  EXPECT_THROW(PlotOrbit(kDefaults, 1000, bounds, huge, huge, 64, 48, visits, [](int) {}), EInvalidOp);
+  EXPECT_THROW(PlotOrbit(kDefaults, 1000, bounds, huge, huge, 64, 48, visits, [](const Progress&) {}), EInvalidOp);
   EXPECT_EQ(TotalVisits(visits), 1u);  // the centre, before the first mapped point
   EXPECT_EQ(visits.At(32, 24), 1);
 }
 
 // With both minima at 0, every point of the orbit that starts at (0, 0)
 // with a = 0 maps to (0, 0): the first visit goes to the centre and all
-// others to the corner, whose count grows up to the cap.
-std::uint16_t CornerAfter(int visits) {
+// others to the corner, whose count grows without a cap.
+std::uint64_t CornerAfter(int visits) {
   const OrbitBounds bounds{Real6Value(), Real6Value(), Real6Value(), Real6Value()};
   VisitCounts counts;
   const ExtendedPrecision precision;
   const Real6Value one = Real6Value::Stored(1);
-  PlotOrbit(Params(0, 1.5L, 1.5L), visits + 1, bounds, one, one, 4, 4, counts, [](int) {});
+  PlotOrbit(Params(0, 1.5L, 1.5L), visits + 1, bounds, one, one, 4, 4, counts, [](const Progress&) {});
   EXPECT_EQ(counts.At(2, 2), 1);
   return counts.At(0, 0);
 }
 
-TEST(PlotOrbit, RepeatedVisitsCountUpToTheCap) {
-  const std::pair<int, int> steps[] = {{1, 1}, {16, 16}, {16778, 16778}, {65535, 65535}, {70000, 65535}};
+TEST(PlotOrbit, RepeatedVisitsAreCountedExactly) {
+  const std::pair<int, std::uint64_t> steps[] = {{1, 1}, {16, 16}, {16778, 16778}, {65535, 65535}, {70000, 70000}};
   for (const auto& [visits, count] : steps) EXPECT_EQ(CornerAfter(visits), count) << visits << " visits";
 }
 

@@ -10,7 +10,7 @@ MapParams Params(long double a, long double b, long double c) { return {ToReal6(
 
 std::vector<Colour> EnginePicture(const MapParams& params, std::int64_t n, int width, int height) {
   VisitCounts visits;
-  RenderAttractor(params, n, width, height, visits, [](int) {});
+  RenderAttractor({params, n, width, height}, visits, [](const Progress&) {});
   return ColourVisits(visits, Tone::Legacy, Palette::Grey);
 }
 

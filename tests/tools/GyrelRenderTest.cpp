@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, GyrelRenderAtTheSizeLimit, testing::Values(false
 std::vector<Colour> ToneAndPalettePicture(const MapParams& params, int n, int width, int height, Tone tone,
                                                   Palette palette) {
   VisitCounts visits;
-  RenderAttractor(params, n, width, height, visits, [](int) {});
+  RenderAttractor({params, n, width, height}, visits, [](const Progress&) {});
   return ColourVisits(visits, tone, palette);
 }
 

@@ -89,6 +89,12 @@ TEST(ProgressLine, EachPassIsEstimatedAtItsOwnRate) {
   }
 }
 
+// The renderer's report number i (from 1) of a render of n iterations.
+Progress NthReport(std::int64_t i, std::int64_t n) {
+  const std::int64_t perPass = n / kProgressEvery;
+  return i <= perPass ? ScanProgress(i * kProgressEvery, n) : PlotProgress((i - perPass) * kProgressEvery, n);
+}
+
 // A render as the renderer reports it, on a clock of the test's own: the
 // first pass in `firstSeconds`, the second in `secondSeconds`, each at an
 // even pace. Returns what a terminal would receive.
@@ -97,16 +103,16 @@ std::string ScriptedRender(std::int64_t n, int threads, double firstSeconds, dou
   const Clock::time_point start{};
   double now = 0;
   std::ostringstream out;
-  ProgressLine line(n, threads, out, true,
+  ProgressLine line(threads, out, true,
                     [&] { return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(now)); });
   const std::int64_t reports = n / kProgressEvery;
   for (std::int64_t i = 1; i <= reports; ++i) {
     now = firstSeconds * static_cast<double>(i) / static_cast<double>(reports);
-    line.Report(ProgressPercent(i * kProgressEvery, n));
+    line.Report(ScanProgress(i * kProgressEvery, n));
   }
   for (std::int64_t i = 1; i <= reports; ++i) {
     now = firstSeconds + secondSeconds * static_cast<double>(i) / static_cast<double>(reports);
-    line.Report(ProgressPercent(n + i * kProgressEvery, n));
+    line.Report(PlotProgress(i * kProgressEvery, n));
   }
   line.End();
   return out.str();
@@ -171,16 +177,16 @@ TEST(ProgressLine, TheTimeLeftIsWhatTheRenderStillTakes) {
 
 TEST(ProgressLine, DrawsNothingOffATerminal) {
   std::ostringstream out;
-  ProgressLine line(50000, 4, out, false);
-  for (int i = 0; i < 1000; ++i) line.Report(i / 10);
+  ProgressLine line(4, out, false);
+  for (int i = 1; i <= 1000; ++i) line.Report(NthReport(i, 50000));
   line.End();
   EXPECT_EQ(out.str(), "");
 }
 
 TEST(ProgressLine, AShortRenderGetsOneClosingLine) {
   std::ostringstream out;
-  ProgressLine line(50000, 4, out, true);
-  for (int i = 1; i <= 1000; ++i) line.Report(i / 10);
+  ProgressLine line(4, out, true);
+  for (int i = 1; i <= 1000; ++i) line.Report(NthReport(i, 50000));
   line.End();
   EXPECT_TRUE(std::regex_match(out.str(), std::regex("\rgyrel-render: 100%  [0-9.]+M? iterations/s  0:00 elapsed  0:00 left\n")))
       << out.str();
@@ -188,7 +194,7 @@ TEST(ProgressLine, AShortRenderGetsOneClosingLine) {
 
 TEST(ProgressLine, NoReportsNoLine) {
   std::ostringstream out;
-  ProgressLine line(99, 4, out, true);
+  ProgressLine line(4, out, true);
   line.End();
   EXPECT_EQ(out.str(), "");
 }

@@ -36,22 +36,24 @@ class VisitPictureTest : public ::testing::Test {
 };
 
 TEST_F(VisitPictureTest, EachCountGetsItsColourAndTheChangeIsReportedOnce) {
-  visits_.counts = {0, 1, 2, 0,  //
-                    16, 66, 16777, 16778,
-                    65535, 0, 0, 3};
+  // Pixel 9's count is 2^32, its low word 0.
+  visits_.low = {0, 1, 2, 0,  //
+                 16, 66, 16777, 16778,
+                 65535, 0, 0, 3};
+  visits_.carries = {{9, 1}};
   PaintVisits(visits_, bitmap_.Canvas());
   EXPECT_EQ(changes_, 1);
   EXPECT_PICTURE_EQ(Pixels(),
                     gyrel::Colours({0x000000, 0x0003E8, 0x0007D0, 0x000000,  //
                                     0x003E80, 0x0101D0, 0xFFFF28, 0xFFFFFF,  //
-                                    0xFFFFFF, 0x000000, 0x000000, 0x000BB8}),
+                                    0xFFFFFF, 0xFFFFFF, 0x000000, 0x000BB8}),
                     4);
 }
 
 TEST_F(VisitPictureTest, ARenderCutShortByAFailureShowsTheVisitsBeforeIt) {
   EXPECT_THROW(PaintRendered(visits_, bitmap_.Canvas(),
                              [&] {
-                               visits_.counts[1 * 4 + 2] = 5;
+                               visits_.low[1 * 4 + 2] = 5;
                                throw std::overflow_error("Floating point overflow");
                              }),
                std::overflow_error);
@@ -62,7 +64,7 @@ TEST_F(VisitPictureTest, ARenderCutShortByAFailureShowsTheVisitsBeforeIt) {
 }
 
 TEST_F(VisitPictureTest, AFinishedRenderIsPaintedOnce) {
-  PaintRendered(visits_, bitmap_.Canvas(), [&] { visits_.counts[11] = 1; });
+  PaintRendered(visits_, bitmap_.Canvas(), [&] { visits_.low[11] = 1; });
   EXPECT_EQ(changes_, 1);
   EXPECT_EQ(bitmap_.Canvas().Pixel(3, 2), gyrel::Colour(1000));
   EXPECT_EQ(bitmap_.Canvas().Pixel(2, 2), clBlack);

@@ -53,13 +53,12 @@ int main(int argc, char** argv) {
   const RenderOptions& options = *command.options;
 
   // Threads beyond the cores do not run at once: the time left counts those that do.
-  ProgressLine progress(options.iterations, std::min(options.threads, UsableCores()), std::cerr,
-                        ::isatty(STDERR_FILENO) == 1);
+  ProgressLine progress(std::min(options.threads, UsableCores()), std::cerr, ::isatty(STDERR_FILENO) == 1);
   try {
     const MapParams params{Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
     VisitCounts visits;
-    RenderAttractor(params, options.iterations, options.width, options.height, visits,
-                    [&](int percent) { progress.Report(percent); }, options.threads);
+    RenderAttractor({params, options.iterations, options.width, options.height, options.threads}, visits,
+                    [&](const Progress& record) { progress.Report(record); });
     progress.End();
     const auto file = EncodeImage(options.format, visits.width, visits.height,
                                   ColourVisits(visits, options.tone, options.palette), PictureTexts(options));

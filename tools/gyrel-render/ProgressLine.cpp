@@ -5,7 +5,6 @@
 #include <ostream>
 #include <utility>
 
-#include "OrbitScan.h"
 
 namespace gyrel {
 namespace {
@@ -69,24 +68,26 @@ std::string ProgressText(int percent, const RenderProgress& progress) {
   return text;
 }
 
-ProgressLine::ProgressLine(std::int64_t n, int threads, std::ostream& out, bool onTerminal, ReadClock clock)
+ProgressLine::ProgressLine(int threads, std::ostream& out, bool onTerminal, ReadClock clock)
     : out_(out),
       onTerminal_(onTerminal),
-      reportsPerPass_(n / kProgressEvery),
       threads_(threads),
       clock_(std::move(clock)),
       start_(clock_()),
       nextDraw_(start_ + kRedrawEvery),  // a first estimate needs a while
       secondPassStart_(start_) {}
 
-void ProgressLine::Report(int percent) {
-  percent_ = percent;
+void ProgressLine::Report(const Progress& progress) {
+  percent_ = progress.percent;
   ++reports_;
+  // Each pass reports its whole intervals of iterations.
+  perPass_ = progress.total / kProgressEvery * kProgressEvery;
+  done_ = (progress.pass == RenderPass::Plot ? perPass_ : 0) + progress.done;
   if (!onTerminal_) return;
   // The first pass's last report: the clock is read once more, for the
   // second pass's own rate.
-  const bool firstPassEnds = reports_ == reportsPerPass_;
-  if (!firstPassEnds && reports_ % kReportsPerClockRead != 0) return;
+  const bool firstPassEnds = progress.pass == RenderPass::Scan && progress.done == perPass_;
+  if (!firstPassEnds && done_ / kProgressEvery % kReportsPerClockRead != 0) return;
   const Clock::time_point now = clock_();
   if (firstPassEnds) secondPassStart_ = now;
   if (now < nextDraw_) return;
@@ -104,7 +105,7 @@ void ProgressLine::End() {
 }
 
 void ProgressLine::Draw(Clock::time_point now) {
-  const RenderProgress progress{reportsPerPass_ * kProgressEvery, reports_ * kProgressEvery, SecondsBetween(start_, now),
+  const RenderProgress progress{perPass_, done_, SecondsBetween(start_, now),
                                 SecondsBetween(start_, secondPassStart_), threads_};
   std::string text = "gyrel-render: " + ProgressText(percent_, progress);
   const std::size_t length = text.size();

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "Progress.h"
+
 namespace gyrel {
 
 // m:ss, or h:mm:ss from an hour on; whole seconds, rounded down. From a
@@ -42,15 +44,12 @@ class ProgressLine {
   using Clock = std::chrono::steady_clock;
   using ReadClock = std::function<Clock::time_point()>;
 
-  // For a render of n iterations a pass whose second pass runs `threads`
-  // threads at once; shows nothing unless `onTerminal`. Tests bring a clock
-  // of their own.
-  ProgressLine(std::int64_t n, int threads, std::ostream& out, bool onTerminal, ReadClock clock = Clock::now);
+  // For a render whose second pass runs `threads` threads at once; shows
+  // nothing unless `onTerminal`. Tests bring a clock of their own.
+  ProgressLine(int threads, std::ostream& out, bool onTerminal, ReadClock clock = Clock::now);
 
-  // One report of the renderer, which reports every progress interval of
-  // either pass, so that the reports count the iterations done and tell
-  // the passes apart.
-  void Report(int percent);
+  // One report of the renderer: its pass, its iterations and its percentage.
+  void Report(const Progress& progress);
   // Draws the line a last time, if it was drawn at all, and ends it.
   void End();
 
@@ -59,13 +58,14 @@ class ProgressLine {
 
   std::ostream& out_;
   const bool onTerminal_;
-  const std::int64_t reportsPerPass_;
   const int threads_;
   const ReadClock clock_;
   const Clock::time_point start_;
   Clock::time_point nextDraw_;
   Clock::time_point secondPassStart_;
   std::int64_t reports_ = 0;
+  std::int64_t perPass_ = 0;  // the iterations each pass reports
+  std::int64_t done_ = 0;     // the iterations reported, both passes
   int percent_ = 0;
   std::size_t drawnLength_ = 0;
   bool drawn_ = false;

@@ -1,0 +1,19 @@
+#pragma once
+// What a render is asked for.
+
+#include <cstdint>
+
+#include "Orbit.h"
+
+namespace gyrel {
+
+struct RenderRequest {
+  MapParams params;
+  std::int64_t n = 0;  // iterations of each pass; 0 or less runs none
+  int width = 0, height = 0;
+  // 1 or less runs both passes on the calling thread; more count the plot
+  // on that many threads, with the same counts, failures and reports.
+  int threads = 1;
+};
+
+}  // namespace gyrel
