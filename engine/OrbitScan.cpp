@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Segments.h"
+
 namespace gyrel {
 namespace {
 
@@ -45,12 +47,6 @@ void WidenByAll(const Real6AtRest* values, int count, Real6AtRest& low, Real6AtR
 Real6AtRest AtRest(Real6Value value) { return static_cast<Real6AtRest>(value.Value()); }
 Real6Value FromRest(Real6AtRest value) { return Real6Value::Stored(Extended(value)); }  // exact: nothing to round
 
-// Out of the loops' way: the call's record is built where the steps'
-// registers need not make room for it.
-[[gnu::noinline]] void ReportScan(const ReportProgress& progress, std::int64_t done, std::int64_t n) {
-  progress(ScanProgress(done, n));
-}
-
 }  // namespace
 
 OrbitBounds SeedBounds() { return {kSeedLow, kSeedHigh, kSeedLow, kSeedHigh}; }
@@ -62,6 +58,17 @@ OrbitScan ScanOrbit(const MapParams& params, std::int64_t n, std::int64_t segmen
   return {state.bounds, std::move(state.checkpoints)};
 }
 
+void ThinCheckpoints(std::int64_t n, std::int64_t maxSegments, OrbitCheckpoints& checkpoints) {
+  if (checkpoints.segmentLength <= 0 || maxSegments <= 0) return;
+  while (SegmentCount(n, checkpoints.segmentLength) > maxSegments) {
+    auto& points = checkpoints.points;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < points.size(); k += 2) points[kept++] = points[k];
+    points.erase(points.begin() + static_cast<std::ptrdiff_t>(kept), points.end());
+    checkpoints.segmentLength *= 2;
+  }
+}
+
 bool ContinueScan(const MapParams& params, std::int64_t n, ScanState& state, const ReportProgress& progress,
                   const std::atomic<bool>* stop) {
   if (state.stepsDone >= n) return true;
@@ -69,10 +76,10 @@ bool ContinueScan(const MapParams& params, std::int64_t n, ScanState& state, con
   const MapOperands operands(params);
   const std::int64_t segmentLength = state.checkpoints.segmentLength;
   auto& points = state.checkpoints.points;
-  if (segmentLength > 0) points.reserve(static_cast<std::size_t>((n - 1) / segmentLength + 1));
+  if (segmentLength > 0) points.reserve(static_cast<std::size_t>(SegmentCount(n, segmentLength)));
   // Locals, not members: the loop keeps the orbit in registers and reads
   // the bounds from where they load fastest.
-  OrbitPoint point;
+  OrbitPoint point = state.reached;
   Real6AtRest xmin = AtRest(state.bounds.xmin), xmax = AtRest(state.bounds.xmax);
   Real6AtRest ymin = AtRest(state.bounds.ymin), ymax = AtRest(state.bounds.ymax);
   // Each block's points are kept, and measured while the next block's are

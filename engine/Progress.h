@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "Extended.h"
+
 namespace gyrel {
 
 enum class RenderPass : std::uint8_t { Scan = 1, Plot = 2 };
@@ -23,10 +25,18 @@ using ReportProgress = std::function<void(const Progress&)>;
 inline constexpr std::int64_t kProgressEvery = 100;
 
 // round(done / (2 n) * 100), both integers taken exactly into extended.
-int ProgressPercent(std::int64_t done, std::int64_t n);
+// Inline: where the passes' loops see the arithmetic of their reports, they
+// keep their own values in registers.
+inline int ProgressPercent(std::int64_t done, std::int64_t n) {
+  return RoundToInt(Extended(done) / (Extended(2) * Extended(n)) * 100);
+}
 
 // The records of iteration `done` of the first and of the second pass.
-Progress ScanProgress(std::int64_t done, std::int64_t n);
-Progress PlotProgress(std::int64_t done, std::int64_t n);
+inline Progress ScanProgress(std::int64_t done, std::int64_t n) {
+  return {RenderPass::Scan, done, n, ProgressPercent(done, n)};
+}
+inline Progress PlotProgress(std::int64_t done, std::int64_t n) {
+  return {RenderPass::Plot, done, n, ProgressPercent(n + done, n)};
+}
 
 }  // namespace gyrel

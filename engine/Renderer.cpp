@@ -53,19 +53,6 @@ OrbitScan ScanPreparingCounts(const RenderRequest& request, std::int64_t segment
   return scan;
 }
 
-// Checkpoints for n steps at most kMaxSegments segments: every other one
-// kept, the spacing doubled, as often as needed.
-void ThinFor(std::int64_t n, OrbitCheckpoints& checkpoints) {
-  if (checkpoints.segmentLength <= 0) return;
-  while (SegmentCount(n, checkpoints.segmentLength) > kMaxSegments) {
-    auto& points = checkpoints.points;
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < points.size(); k += 2) points[kept++] = points[k];
-    points.erase(points.begin() + static_cast<std::ptrdiff_t>(kept), points.end());
-    checkpoints.segmentLength *= 2;
-  }
-}
-
 // The same bounds to the bit. (Not an operator of OrbitBounds: that costs
 // the first pass's loop a register on the x87.)
 bool SameBounds(const OrbitBounds& a, const OrbitBounds& b) {
@@ -104,7 +91,7 @@ bool ScanFor(const RenderRequest& request, ScanState& scan, const ReportProgress
   if (scan.stepsDone == 0 && scan.checkpoints.points.empty()) {
     scan.checkpoints.segmentLength = SegmentLengthFor(request.n);
   }
-  ThinFor(request.n, scan.checkpoints);
+  ThinCheckpoints(request.n, kMaxSegments, scan.checkpoints);
   return ContinueScan(request.params, request.n, scan, progress, stop);
 }
 

@@ -1,0 +1,180 @@
+// A render in pieces against one unbroken render: a first pass stopped and
+// taken up again, a plot from the first pass at another size, a render
+// extended to more iterations. Each ends with the unbroken render's counts,
+// bounds and checkpoints, on one thread and on several.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "EnginePicture.h"
+#include "Renderer.h"
+#include "Segments.h"
+
+namespace gyrel {
+namespace {
+
+std::vector<std::uint64_t> AllCounts(const VisitCounts& visits) {
+  std::vector<std::uint64_t> counts;
+  for (std::size_t i = 0; i < visits.Pixels(); ++i) counts.push_back(visits.Count(i));
+  return counts;
+}
+
+std::vector<Real6> BytesOf(const OrbitBounds& b) { return {b.xmin.Bytes(), b.xmax.Bytes(), b.ymin.Bytes(), b.ymax.Bytes()}; }
+
+void ExpectSameScan(const ScanState& actual, const ScanState& expected) {
+  EXPECT_EQ(actual.stepsDone, expected.stepsDone);
+  EXPECT_EQ(actual.reached.x.Bytes(), expected.reached.x.Bytes());
+  EXPECT_EQ(actual.reached.y.Bytes(), expected.reached.y.Bytes());
+  EXPECT_EQ(BytesOf(actual.bounds), BytesOf(expected.bounds));
+  EXPECT_EQ(actual.checkpoints, expected.checkpoints);
+}
+
+const ReportProgress kNoReports = [](const Progress&) {};
+
+ScanState UnbrokenScan(const RenderRequest& request) {
+  ScanState scan;
+  EXPECT_TRUE(ScanFor(request, scan, kNoReports));
+  return scan;
+}
+
+VisitCounts UnbrokenCounts(const RenderRequest& request) {
+  VisitCounts visits;
+  RenderAttractor(request, visits, kNoReports);
+  return visits;
+}
+
+struct PiecesCase {
+  const char* name;
+  MapParams params;
+  std::int64_t n;
+  int width, height;
+  std::int64_t extendedFrom;  // the iterations of the render that is extended to n
+  bool widens;                // whether the bounds of n reach beyond those of extendedFrom
+  int otherWidth, otherHeight;
+};
+
+void PrintTo(const PiecesCase& c, std::ostream* out) {
+  *out << c.name << ": n " << c.n << " at " << c.width << "x" << c.height << ", extended from " << c.extendedFrom;
+}
+
+const int kThreadCounts[] = {1, 2, 5};
+
+class RenderInPieces : public testing::TestWithParam<PiecesCase> {};
+
+// Stopped after the blocks that end at each of `stops`, then taken up again.
+TEST_P(RenderInPieces, ResumedAfterStopsIsTheUnbrokenRender) {
+  const PiecesCase& c = GetParam();
+  const std::int64_t segment = SegmentLengthFor(c.n);
+  const std::vector<std::vector<std::int64_t>> stopsTable = {
+      {kProgressEvery}, {segment, segment + kProgressEvery}, {c.n / 3 / 100 * 100, 2 * c.n / 3 / 100 * 100}};
+  for (const int threads : kThreadCounts) {
+    const RenderRequest request{c.params, c.n, c.width, c.height, threads};
+    const ScanState unbroken = UnbrokenScan(request);
+    const std::vector<std::uint64_t> expected = AllCounts(UnbrokenCounts(request));
+    for (const std::vector<std::int64_t>& stops : stopsTable) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, first stop at " + std::to_string(stops.front()));
+      std::atomic<bool> stop = false;
+      std::size_t next = 0;
+      const ReportProgress stopAtNext = [&](const Progress& p) {
+        if (next < stops.size() && p.pass == RenderPass::Scan && p.done == stops[next]) stop = true;
+      };
+      ScanState scan;
+      while (!ScanFor(request, scan, stopAtNext, &stop)) {
+        ASSERT_LT(next, stops.size());
+        EXPECT_EQ(scan.stepsDone, stops[next]);
+        ++next;
+        stop = false;
+      }
+      EXPECT_EQ(next, stops.size()) << "stopped fewer times than asked";
+      ExpectSameScan(scan, unbroken);
+      VisitCounts visits;
+      PlotScanned(request, scan, visits, kNoReports);
+      EXPECT_TRUE(AllCounts(visits) == expected) << "the counts differ";
+    }
+  }
+}
+
+TEST_P(RenderInPieces, PlottedAtAnotherSizeIsTheRenderAtThatSize) {
+  const PiecesCase& c = GetParam();
+  const ScanState scan = UnbrokenScan({c.params, c.n, c.width, c.height, 1});
+  for (const int threads : kThreadCounts) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const RenderRequest other{c.params, c.n, c.otherWidth, c.otherHeight, threads};
+    VisitCounts visits;
+    PlotScanned(other, scan, visits, kNoReports);
+    EXPECT_EQ(visits.width, c.otherWidth);
+    EXPECT_TRUE(AllCounts(visits) == AllCounts(UnbrokenCounts(other))) << "the counts differ";
+  }
+}
+
+TEST_P(RenderInPieces, ExtendedIsTheRenderOfMoreIterations) {
+  const PiecesCase& c = GetParam();
+  ASSERT_EQ(!(BytesOf(ScanBounds(c.params, c.extendedFrom, kNoReports)) == BytesOf(ScanBounds(c.params, c.n, kNoReports))),
+            c.widens)
+      << "the case does not test what it says";
+  for (const int threads : kThreadCounts) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const RenderRequest before{c.params, c.extendedFrom, c.width, c.height, threads};
+    const RenderRequest after{c.params, c.n, c.width, c.height, threads};
+    ScanState scan;
+    ASSERT_TRUE(ScanFor(before, scan, kNoReports));
+    VisitCounts visits;
+    PlotScanned(before, scan, visits, kNoReports);
+    std::vector<Progress> reports;
+    ExtendRender(after, scan, visits, [&](const Progress& p) { reports.push_back(p); });
+    EXPECT_TRUE(AllCounts(visits) == AllCounts(UnbrokenCounts(after))) << "the counts differ";
+    // The checkpoints are those of an unbroken scan at their spacing.
+    ScanState unbroken;
+    unbroken.checkpoints.segmentLength = scan.checkpoints.segmentLength;
+    ASSERT_TRUE(ScanFor(after, unbroken, kNoReports));
+    ExpectSameScan(scan, unbroken);
+    // The first pass ran the new steps only.
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front().pass, RenderPass::Scan);
+    EXPECT_EQ(reports.front().done, (c.extendedFrom / kProgressEvery + 1) * kProgressEvery);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RenderInPieces,
+    testing::Values(PiecesCase{"Defaults", Params(1.5L, 1.5L, 1.5L), 50000, 320, 240, 40000, false, 97, 61},
+                    PiecesCase{"NegativeA", Params(-1.1L, 0.2L, 2.0L), 60000, 333, 201, 1000, true, 640, 480},
+                    // n a multiple of neither a block nor a segment, extended from such an n
+                    PiecesCase{"OddLengths", Params(2.7L, 0.31L, -1.9L), 43457, 201, 133, 20011, false, 64, 64}),
+    [](const testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.name); });
+
+TEST(ThinCheckpoints, KeepsEveryOtherOneUntilTheSegmentsFit) {
+  const MapParams params = Params(1.5L, 1.5L, 1.5L);
+  OrbitCheckpoints checkpoints = ScanOrbit(params, 5000, 100, kNoReports).checkpoints;
+  ASSERT_EQ(checkpoints.points.size(), 50u);
+  ThinCheckpoints(5000, 13, checkpoints);  // 50 segments of 100, 25 of 200, 13 of 400
+  EXPECT_EQ(checkpoints, ScanOrbit(params, 5000, 400, kNoReports).checkpoints);
+  ThinCheckpoints(5000, 13, checkpoints);
+  EXPECT_EQ(checkpoints.segmentLength, 400) << "thinned again though they fit";
+}
+
+TEST(ExtendRender, RefusesFewerIterationsAndCountsOfAnotherSize) {
+  const RenderRequest request{Params(1.5L, 1.5L, 1.5L), 2000, 64, 48, 2};
+  ScanState scan;
+  ASSERT_TRUE(ScanFor(request, scan, kNoReports));
+  VisitCounts visits;
+  PlotScanned(request, scan, visits, kNoReports);
+  const std::vector<std::uint64_t> counts = AllCounts(visits);
+  RenderRequest fewer = request;
+  fewer.n = 1000;
+  RenderRequest otherSize = request;
+  otherSize.n = 3000;
+  otherSize.width = 65;
+  for (const RenderRequest& refused : {fewer, otherSize}) {
+    EXPECT_THROW(ExtendRender(refused, scan, visits, kNoReports), std::invalid_argument);
+    EXPECT_EQ(scan.stepsDone, 2000);
+    EXPECT_TRUE(AllCounts(visits) == counts) << "the counts changed";
+  }
+}
+
+}  // namespace
+}  // namespace gyrel
