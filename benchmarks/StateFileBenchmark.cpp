@@ -24,14 +24,15 @@ const Sample& TypicalState() {
   static const Sample sample = [] {
     const MapParams params{ToReal6(1.5L), ToReal6(1.5L), ToReal6(1.5L)};
     VisitCounts visits;
-    RenderAttractor(params, 20'000'000, 1920, 1080, visits, [](int) {}, 4);
+    RenderAttractor({params, 20'000'000, 1920, 1080, 4}, visits, [](const Progress&) {});
     Sample s;
     s.record = {"1.5", "1.5", "1.5", 20'000'000, {}, true, "--size 1920x1080"};
     s.record.firstPass.stepsDone = 20'000'000;
     s.record.firstPass.complete = true;
     s.record.firstPass.segmentLength = 10000;
     s.record.firstPass.checkpoints.resize(2000);
-    s.counts = {1920, 1080, std::vector<std::uint32_t>(visits.counts.begin(), visits.counts.end()), {}};
+    s.counts = {1920, 1080, visits.low, {}};
+    for (const VisitCarry& carry : visits.carries) s.counts.carries.push_back({carry.pixel, carry.high});
     return s;
   }();
   return sample;
