@@ -166,7 +166,7 @@ PortableExtended NearestExtended(const DecimalNumber& number) {
 
   const int length = 128 - portable_detail::LeadingZeros(quotient);
   const std::int32_t biasedExponent = extended_layout::kExponentBias + length - 1 - scale;
-  return RoundAndPack(number.negative, biasedExponent, quotient << (128 - length) | (sticky ? 1 : 0));
+  return portable_detail::RoundAndPack(number.negative, biasedExponent, quotient << (128 - length) | (sticky ? 1 : 0));
 }
 
 }  // namespace gyrel

@@ -17,7 +17,7 @@
 
 namespace gyrel {
 
-// The two fields of the x87 layout (see PortableExtended.h).
+// The two fields of the x87 layout (engine/portable/Layout.h).
 struct ExtendedFields {
   std::uint16_t signAndExponent;
   std::uint64_t significand;

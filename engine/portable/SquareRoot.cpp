@@ -1,0 +1,18 @@
+// The rare cases of the square root: zeros, subnormals, negative
+// operands, infinities and NaNs.
+
+#include "../PortableExtended.h"
+
+namespace gyrel {
+namespace portable_detail {
+
+PortableExtended SqrtSpecial(PortableExtended e) noexcept {
+  if (e.IsNaN()) return Quiet(e);
+  if (IsZero(e)) return e;  // sqrt(-0) is -0
+  if (e.Negative()) return Indefinite();
+  if (IsInfinity(e)) return e;
+  return SqrtUnpacked(Unpack(e));
+}
+
+}  // namespace portable_detail
+}  // namespace gyrel
