@@ -50,25 +50,20 @@ inline RootAndRemainder SquareRoot(Wide radicand) noexcept {
   return {root, remainder};
 }
 
-// The square root of a positive finite nonzero value, correctly rounded. A
-// square root is never halfway between two neighbours, so the remainder
-// only has to say on which side of the midpoint root + 1/2 it lies.
+// The square root of a positive finite nonzero value, correctly rounded.
 inline PortableExtended SqrtUnpacked(Unpacked e) noexcept {
   // e = significand * 2^(unbiased - 63); scale the significand by 2^63 or
   // 2^64, whichever leaves an even power of two to halve.
   const std::int32_t unbiased = e.exponent - kExponentBias;
   const int odd = unbiased & 1;
   const RootAndRemainder r = SquareRoot(Wide{e.significand} << (63 + odd));
-  const std::int32_t exponent = kExponentBias + (unbiased - odd) / 2;
-  std::uint64_t root = r.root;
-  std::int32_t rounded = exponent;
-  if (r.remainder > root) {  // radicand >= root^2 + root + 1 > (root + 1/2)^2
-    if (++root == 0) {
-      root = kIntegerBit;
-      ++rounded;
-    }
-  }
-  return PortableExtended::FromFields(static_cast<std::uint16_t>(rounded), root);
+  // A square root is never halfway between two neighbours, so the rounding
+  // needs to know only on which side of root + 1/2 it lies: above where
+  // radicand >= root^2 + root + 1 > (root + 1/2)^2.
+  constexpr std::uint64_t kAboveHalf = kIntegerBit | 1;
+  const std::uint64_t below = r.remainder > r.root ? kAboveHalf : 0;
+  const Rounded rounded = RoundToNearestEven(kExponentBias + (unbiased - odd) / 2, Wide{r.root} << 64 | below);
+  return PortableExtended::FromFields(static_cast<std::uint16_t>(rounded.exponent), rounded.significand);
 }
 
 }  // namespace portable_detail
