@@ -67,14 +67,14 @@ inline PortableExtended AddNormal(Unpacked x, Unpacked y) noexcept {
 
 inline PortableExtended operator+(PortableExtended a, PortableExtended b) noexcept {
   using namespace portable_detail;
-  if (!IsNormal(a.BiasedExponent()) || !IsNormal(b.BiasedExponent())) [[unlikely]] return AddSpecial(a, b);
+  if (!BothNormal(a, b)) [[unlikely]] return AddSpecial(a, b);
   return AddNormal(UnpackNormal(a), UnpackNormal(b));
 }
 
 // a + -b, except that a NaN keeps its sign.
 inline PortableExtended operator-(PortableExtended a, PortableExtended b) noexcept {
   using namespace portable_detail;
-  if (!IsNormal(a.BiasedExponent()) || !IsNormal(b.BiasedExponent())) [[unlikely]] return SubtractSpecial(a, b);
+  if (!BothNormal(a, b)) [[unlikely]] return SubtractSpecial(a, b);
   return AddNormal(UnpackNormal(a), UnpackNormal(-b));
 }
 

@@ -30,9 +30,8 @@ PortableExtended DivideUnpacked(Unpacked a, Unpacked b) noexcept {
 // divisors before it divides.
 PortableExtended operator/(PortableExtended a, PortableExtended b) noexcept {
   using namespace portable_detail;
-  if (IsNormal(a.BiasedExponent()) && IsNormal(b.BiasedExponent())) [[likely]] {
-    return DivideUnpacked(UnpackNormal(a), UnpackNormal(b));
-  }
+  if (BothNormal(a, b)) [[likely]] return DivideUnpacked(UnpackNormal(a), UnpackNormal(b));
+  if (IsUnsupported(a) || IsUnsupported(b)) return Indefinite();
   if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
   const bool negative = a.Negative() != b.Negative();
   if (IsInfinity(a)) return IsInfinity(b) ? Indefinite() : Infinity(negative);

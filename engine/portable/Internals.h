@@ -45,9 +45,30 @@ struct Unpacked {
   bool negative;
 };
 
-// Whether a value is finite, nonzero and not subnormal: the inline paths.
+// Whether an exponent is that of a finite, nonzero, not subnormal value.
 constexpr bool IsNormal(std::uint16_t biasedExponent) noexcept {
   return static_cast<std::uint16_t>(biasedExponent - 1) < kMaxExponent - 1;
+}
+
+// An operand the x87 refuses as invalid: the integer bit clear under a
+// nonzero exponent (portable/Layout.h).
+constexpr bool IsUnsupported(PortableExtended e) noexcept {
+  return e.BiasedExponent() != 0 && (e.Significand() & kIntegerBit) == 0;
+}
+
+// Finite, nonzero, not subnormal and well formed: the inline paths of the
+// operations.
+constexpr bool IsNormal(PortableExtended e) noexcept {
+  return IsNormal(e.BiasedExponent()) && (e.Significand() & kIntegerBit);
+}
+constexpr bool BothNormal(PortableExtended a, PortableExtended b) noexcept {
+  return IsNormal(a.BiasedExponent()) && IsNormal(b.BiasedExponent()) && (a.Significand() & b.Significand() & kIntegerBit);
+}
+
+// Well formed and not a NaN: a zero, subnormal, normal value or infinity,
+// which the comparisons order by its fields alone.
+constexpr bool IsPlainlyOrdered(PortableExtended e) noexcept {
+  return ((e.Significand() & kIntegerBit) != 0) == (e.BiasedExponent() != 0) && !e.IsNaN();
 }
 
 constexpr Unpacked UnpackNormal(PortableExtended e) noexcept {
@@ -114,6 +135,13 @@ constexpr PortableExtended Indefinite() noexcept {
 }
 constexpr PortableExtended Quiet(PortableExtended nan) noexcept {
   return PortableExtended::FromFields(nan.SignAndExponent(), nan.Significand() | kQuietBit);
+}
+
+// A pseudo-denormal written as the x87 writes a result of its value, with
+// exponent 1; any other value as it is.
+constexpr PortableExtended Normalised(PortableExtended e) noexcept {
+  if (e.BiasedExponent() != 0 || (e.Significand() & kIntegerBit) == 0) return e;
+  return PortableExtended::FromFields(e.SignAndExponent() | 1, e.Significand());
 }
 
 // The x87's choice when an operand is a NaN: a quiet NaN before a

@@ -14,6 +14,10 @@ namespace gyrel {
 //   bits 64..78  exponent, biased by 16383; 0 for zeros and subnormals,
 //                all ones for infinities (significand 2^63) and NaNs
 //   bit  79      sign, 1 meaning negative
+// The x87 reads an integer bit that does not match the exponent as follows:
+// set with exponent 0 (a pseudo-denormal), as the subnormal of exponent 1;
+// clear with any other exponent (an unnormal, pseudo-zero, pseudo-infinity
+// or pseudo-NaN), as an invalid operand.
 namespace extended_layout {
 inline constexpr int kSignificandBits = 64;
 inline constexpr int kExponentBias = 16383;

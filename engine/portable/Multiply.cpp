@@ -1,4 +1,5 @@
-// The rare cases of multiplication: zeros, subnormals, infinities and NaNs.
+// The rare cases of multiplication: zeros, subnormals, infinities, NaNs and
+// invalid operands.
 
 #include "../PortableExtended.h"
 
@@ -6,6 +7,7 @@ namespace gyrel {
 namespace portable_detail {
 
 PortableExtended MultiplySpecial(PortableExtended a, PortableExtended b) noexcept {
+  if (IsUnsupported(a) || IsUnsupported(b)) return Indefinite();
   if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
   const bool negative = a.Negative() != b.Negative();
   if (IsInfinity(a) || IsInfinity(b)) return IsZero(a) || IsZero(b) ? Indefinite() : Infinity(negative);

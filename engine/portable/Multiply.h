@@ -22,7 +22,7 @@ inline PortableExtended MultiplyUnpacked(Unpacked x, Unpacked y) noexcept {
 
 inline PortableExtended operator*(PortableExtended a, PortableExtended b) noexcept {
   using namespace portable_detail;
-  if (!IsNormal(a.BiasedExponent()) || !IsNormal(b.BiasedExponent())) [[unlikely]] return MultiplySpecial(a, b);
+  if (!BothNormal(a, b)) [[unlikely]] return MultiplySpecial(a, b);
   return MultiplyUnpacked(UnpackNormal(a), UnpackNormal(b));
 }
 

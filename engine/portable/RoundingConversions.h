@@ -15,7 +15,9 @@ struct Real6Rounding {
   std::int32_t real6Exponent;
 };
 constexpr Real6Rounding RoundToReal6Bits(PortableExtended e) {
-  if (e.BiasedExponent() == extended_layout::kMaxExponent) ThrowOverflow();  // infinities and NaNs
+  // Infinities and NaNs, and invalid operands, which the x87 build's store
+  // meets as NaNs (checked below where the exponent is known).
+  if (e.BiasedExponent() == extended_layout::kMaxExponent) ThrowOverflow();
   constexpr int kBelow = extended_layout::kBitsBelowReal6;
   constexpr std::uint64_t kKeptMask = ~((std::uint64_t{1} << kBelow) - 1);
   std::int32_t exponent = e.BiasedExponent() - extended_layout::kReal6Rebias;
@@ -27,8 +29,12 @@ constexpr Real6Rounding RoundToReal6Bits(PortableExtended e) {
     kept = extended_layout::kIntegerBit;
     ++exponent;
   }
-  if (kept == 0 || exponent <= 0) return {0, 0};  // below 2^-128: zero, the sign dropped
-  if (exponent > real6_layout::kMaxExponent) ThrowOverflow();
+  if (kept == 0 || exponent <= 0) [[unlikely]] {  // below 2^-128: zero, the sign dropped
+    if (IsUnsupported(e)) ThrowOverflow();
+    return {0, 0};
+  }
+  // A nonzero exponent here: without the integer bit, an invalid operand.
+  if (exponent > real6_layout::kMaxExponent || !(e.Significand() & kIntegerBit)) ThrowOverflow();
   return {kept, exponent};
 }
 
@@ -57,9 +63,11 @@ constexpr std::int32_t RoundToInt(PortableExtended e) {
   const std::int32_t unbiased = e.BiasedExponent() - extended_layout::kExponentBias;
   if (unbiased > 31) ThrowInvalidOp();  // 2^32 and beyond, infinities and NaNs
   if (unbiased < 0) [[unlikely]] {      // below 1: zeros, subnormals, and 1/2 (to the even 0) up to 1
+    if (portable_detail::IsUnsupported(e)) ThrowInvalidOp();
     const bool aboveHalf = unbiased == -1 && e.Significand() > extended_layout::kIntegerBit;
     return aboveHalf ? (e.Negative() ? -1 : 1) : 0;
   }
+  if (!(e.Significand() & extended_layout::kIntegerBit)) [[unlikely]] ThrowInvalidOp();  // an invalid operand
   // The integer part, and the fraction moved to the top of a word.
   std::uint64_t magnitude = e.Significand() >> (63 - unbiased);
   const std::uint64_t fraction = e.Significand() << (unbiased + 1);

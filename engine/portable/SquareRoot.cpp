@@ -1,5 +1,5 @@
 // The rare cases of the square root: zeros, subnormals, negative
-// operands, infinities and NaNs.
+// operands, infinities, NaNs and invalid operands.
 
 #include "../PortableExtended.h"
 
@@ -7,6 +7,7 @@ namespace gyrel {
 namespace portable_detail {
 
 PortableExtended SqrtSpecial(PortableExtended e) noexcept {
+  if (IsUnsupported(e)) return Indefinite();
   if (e.IsNaN()) return Quiet(e);
   if (IsZero(e)) return e;  // sqrt(-0) is -0
   if (e.Negative()) return Indefinite();

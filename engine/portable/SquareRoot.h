@@ -70,7 +70,7 @@ inline PortableExtended SqrtUnpacked(Unpacked e) noexcept {
 
 inline PortableExtended Sqrt(PortableExtended e) noexcept {
   using namespace portable_detail;
-  if (!IsNormal(e.BiasedExponent()) || e.Negative()) [[unlikely]] return SqrtSpecial(e);
+  if (!IsNormal(e) || e.Negative()) [[unlikely]] return SqrtSpecial(e);
   return SqrtUnpacked(UnpackNormal(e));
 }
 

@@ -84,6 +84,27 @@ class Operands {
     }
     return PortableExtended::FromFields(static_cast<std::uint16_t>(exponent | (random_() & 1 ? 0x8000 : 0)), significand);
   }
+  // Encodings whose integer bit does not match their exponent: with
+  // exponent 0 (pseudo-denormals) and with any other (unnormals,
+  // pseudo-zeros, pseudo-infinities and pseudo-NaNs). The engine never
+  // makes them; the arithmetic must still treat them as the x87 does.
+  PortableExtended Irregular() {
+    const std::uint64_t fraction = Shaped(random_()) & ~extended_layout::kIntegerBit;
+    std::uint16_t exponent;
+    std::uint64_t significand = fraction >> (random_() % 4 == 0 ? random_() % 63 : 0);
+    switch (random_() % 7) {
+      case 0: exponent = 0; significand = fraction | extended_layout::kIntegerBit; break;  // pseudo-denormal
+      case 1: exponent = static_cast<std::uint16_t>(1 + random_() % 0x7FFE); break;      // unnormal, any size
+      case 2: exponent = static_cast<std::uint16_t>(1 + random_() % 80); break;          // unnormal, tiny
+      case 3: exponent = static_cast<std::uint16_t>(1 + random_() % 0x7FFE); significand = 0; break;  // pseudo-zero
+      case 4: exponent = 0x7FFF; significand = 0; break;                                  // pseudo-infinity
+      case 5: exponent = 0x7FFF; significand = fraction | (random_() & 1 ? 1 : 0); break;  // pseudo-NaN
+      default: exponent = static_cast<std::uint16_t>(extended_layout::kExponentBias - 40 + random_() % 80); break;
+    }
+    return PortableExtended::FromFields(static_cast<std::uint16_t>(exponent | (random_() & 1 ? 0x8000 : 0)), significand);
+  }
+  // An irregular encoding or, as often, any value at all beside it.
+  PortableExtended IrregularOrEdge() { return random_() & 1 ? Irregular() : Edge(); }
   std::mt19937_64& Random() { return random_; }
 
  private:
@@ -155,6 +176,10 @@ TEST(PortableExtended, ArithmeticOfFullSignificandsNearInSize) {
 
 TEST(PortableExtended, ArithmeticAtTheEdgesOfTheFormat) {
   CompareBinary(300000, [](Operands& o) { return o.Edge(); }, 4);
+}
+
+TEST(PortableExtended, ArithmeticOfIrregularEncodings) {
+  CompareBinary(200000, [](Operands& o) { return o.IrregularOrEdge(); }, 11);
 }
 
 TEST(PortableExtended, SquareRoot) {
@@ -334,6 +359,91 @@ TEST(PortableExtended, SignedZerosAndSpecials) {
       }
     }
     EXPECT_TRUE(SameBits(Sqrt(FromNative(x)), native::Sqrt(x))) << "sqrt of " << Describe(FromNative(x));
+  }
+}
+
+// The square root, comparisons and conversions of the encodings the x87
+// calls invalid (an invalid operation: the indefinite NaN, unordered, a
+// failed conversion) or reads as subnormals, against the x87 itself.
+TEST(PortableExtended, SquareRootComparisonsAndConversionsOfIrregularEncodings) {
+  const native::X87Precision precision;
+  Operands operands(12);
+  int failures = 0;
+  for (int i = 0; i < 100000 && failures < 5; ++i) {
+    const PortableExtended a = operands.Irregular(), b = i % 2 ? operands.Irregular() : operands.IrregularOrEdge();
+    const NativeExtended x = ToNative(a), y = ToNative(b);
+    const auto sqrt = SameBits(Sqrt(a), native::Sqrt(x));
+    const struct {
+      const char* name;
+      bool portable, native;
+    } comparisons[] = {
+        {"==", a == b, x == y}, {"!=", a != b, x != y}, {"<", a < b, x < y},
+        {"<=", a <= b, x <= y}, {">", a > b, x > y},    {">=", a >= b, x >= y},
+    };
+    const auto stored = Outcome([&] { return ToReal6(a); });
+    const auto rounded = Outcome([&] { return RoundedToReal6(a); });
+    const auto nativeRounded = Outcome([&] { return native::RoundedToReal6(x); });
+    const bool roundedSame = rounded.has_value() == nativeRounded.has_value() &&
+                             (!rounded || SameBits(*rounded, *nativeRounded));
+    const auto integer = Outcome([&] { return RoundToInt(a); });
+    bool same = sqrt && stored == Outcome([&] { return native::ToReal6(x); }) && roundedSame &&
+                integer == Outcome([&] { return native::RoundToInt(x); });
+    for (const auto& c : comparisons) same = same && c.portable == c.native;
+    if (same) continue;
+    ++failures;
+    if (!sqrt) ADD_FAILURE() << "sqrt of " << Describe(a) << ": " << sqrt.message();
+    for (const auto& c : comparisons) EXPECT_EQ(c.portable, c.native) << Describe(a) << " " << c.name << " " << Describe(b);
+    EXPECT_EQ(stored, Outcome([&] { return native::ToReal6(x); })) << "ToReal6 of " << Describe(a);
+    EXPECT_TRUE(roundedSame) << "RoundedToReal6 of " << Describe(a);
+    EXPECT_EQ(integer, Outcome([&] { return native::RoundToInt(x); })) << "RoundToInt of " << Describe(a);
+  }
+}
+
+// Each kind of irregular encoding, beside every kind of value, through
+// every operation: among them the square root of an unnormal and the
+// division by a pseudo-zero, which must give the x87's answers rather than
+// hang or trap.
+TEST(PortableExtended, IrregularEncodingsBesideSpecials) {
+  const native::X87Precision precision;
+  const struct {
+    const char* name;
+    std::uint16_t signAndExponent;
+    std::uint64_t significand;
+  } values[] = {
+      {"unnormal near 1", 0x3FFF, 0x4000000000000001},
+      {"negative unnormal", 0xBFFF, 0x0000000000000003},
+      {"smallest unnormal", 0x0001, 0x0000000000000001},
+      {"pseudo-zero", 0x3FFF, 0},
+      {"pseudo-infinity", 0x7FFF, 0},
+      {"pseudo-NaN", 0xFFFF, 0x4000000000000000},
+      {"pseudo-denormal", 0x0000, 0x8000000000000000},
+      {"negative pseudo-denormal", 0x8000, 0xC000000000000001},
+      {"one", 0x3FFF, 0x8000000000000000},
+      {"the same value as the pseudo-denormal", 0x0001, 0x8000000000000000},
+      {"subnormal", 0x0000, 0x0000000000000001},
+      {"zero", 0x0000, 0},
+      {"negative zero", 0x8000, 0},
+      {"infinity", 0x7FFF, 0x8000000000000000},
+      {"quiet NaN", 0x7FFF, 0xC000000000000001},
+      {"signalling NaN", 0xFFFF, 0x8000000000000001},
+  };
+  for (const auto& x : values) {
+    const PortableExtended a = PortableExtended::FromFields(x.signAndExponent, x.significand);
+    EXPECT_TRUE(SameBits(Sqrt(a), native::Sqrt(ToNative(a)))) << "sqrt of " << x.name;
+    EXPECT_EQ(Outcome([&] { return RoundToInt(a); }), Outcome([&] { return native::RoundToInt(ToNative(a)); }))
+        << "RoundToInt of " << x.name;
+    EXPECT_EQ(Outcome([&] { return ToReal6(a); }), Outcome([&] { return native::ToReal6(ToNative(a)); }))
+        << "ToReal6 of " << x.name;
+    for (const auto& y : values) {
+      const PortableExtended b = PortableExtended::FromFields(y.signAndExponent, y.significand);
+      for (const BinaryCase& op : kBinaryCases) {
+        EXPECT_TRUE(SameBits(op.portable(a, b), op.native(ToNative(a), ToNative(b))))
+            << op.name << " of " << x.name << " and " << y.name;
+      }
+      EXPECT_EQ(a == b, ToNative(a) == ToNative(b)) << x.name << " == " << y.name;
+      EXPECT_EQ(a < b, ToNative(a) < ToNative(b)) << x.name << " < " << y.name;
+      EXPECT_EQ(a >= b, ToNative(a) >= ToNative(b)) << x.name << " >= " << y.name;
+    }
   }
 }
 
