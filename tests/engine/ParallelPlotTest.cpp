@@ -16,6 +16,7 @@
 #include "PlotPass.h"
 #include "ReferenceRenderer.h"
 #include "Renderer.h"
+#include "ThrownText.h"
 
 namespace gyrel {
 namespace {
@@ -254,17 +255,15 @@ TEST_P(RefusesBadInput, BeforeCountingAnything) {
   visits.Reset(width, height);
   std::vector<int> reports;
   const ReportProgress progress = [&](const Progress& p) { reports.push_back(p.percent); };
-  try {
+  const auto plot = [&] {
     if (c.ownWorkspace) {
       PlotParallel(params, n, mapping, checkpoints, 2, visits, progress);
     } else {
       PlotWorkspace workspace(2, c.workspaceSegments, c.workspacePixels);
       PlotParallel(params, n, mapping, checkpoints, workspace, visits, progress);
     }
-    ADD_FAILURE() << "accepted";
-  } catch (const std::invalid_argument& refused) {
-    EXPECT_STREQ(refused.what(), c.message);
-  }
+  };
+  EXPECT_THROW_MSG(plot(), std::invalid_argument, c.message);
   EXPECT_TRUE(reports.empty());
   EXPECT_EQ(AllCounts(visits), std::vector<std::uint64_t>(visits.Pixels(), 0)) << "something was counted";
 }
