@@ -17,7 +17,7 @@ main_categories=$(grep '^Categories=' "$source_dir/ui/gyrel.desktop" | tr ';=' '
   grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility' || true)
 [ "$main_categories" = 1 ] || fail "the desktop entry has $main_categories main categories"
 grep -q '^Keywords=.\+' "$source_dir/ui/gyrel.desktop" || fail "the desktop entry has no keywords"
-appstreamcli validate --no-net "$source_dir/ui/org.gyrel.Gyrel.metainfo.xml" || fail "AppStream metadata"
+appstreamcli validate --no-net "$build_dir/ui/org.gyrel.Gyrel.metainfo.xml" || fail "AppStream metadata"
 
 for page in gyrel-render.1.gz gyrel.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$build_dir/packaging/$page" 2>&1 >/dev/null)
@@ -25,12 +25,13 @@ for page in gyrel-render.1.gz gyrel.1.gz; do
 done
 zcat "$build_dir/packaging/gyrel-render.1.gz" | grep -qF -- '\-\-size' || fail "gyrel-render.1 lists no options"
 
-# One version everywhere: the build, the changelog, the metadata, --version.
-changelog_version=$(head -1 "$source_dir/packaging/changelog" | sed -n 's/^gyrel (\([^)]*\)).*/\1/p')
+# One release everywhere, as Debian's own tools read the changelog: the
+# build's version, --version, and below, the package's metadata and manual
+# pages.
+changelog_version=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -SVersion)
 [ "$changelog_version" = "$version" ] || fail "changelog says $changelog_version, the build $version"
-grep -q "<release version=\"$version\"" "$source_dir/ui/org.gyrel.Gyrel.metainfo.xml" ||
-  fail "the AppStream metadata has no release $version"
 [ "$("$build_dir/gyrel-render" --version | head -1)" = "gyrel-render $version" ] || fail "--version"
+release_epoch=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -STimestamp)
 
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work" > "$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack"; exit 1; }
@@ -53,7 +54,6 @@ sleep 1
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/again" > "$work/cpack-again.log" 2>&1 ||
   { cat "$work/cpack-again.log" >&2; fail "cpack, the second time"; exit 1; }
 cmp "$deb" "$work/again/gyrel_${version}_amd64.deb" || fail "two builds of the package differ"
-release_epoch=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -STimestamp)
 release=$(TZ=UTC date -d "@$release_epoch" '+%Y-%m-%d %H:%M:%S')
 member_release=$(TZ=UTC LC_ALL=C date -d "@$release_epoch" '+%b %e %H:%M %Y')
 TZ=UTC LC_ALL=C ar tv "$deb" | grep -vF " $member_release " && fail "package members not dated $release"
@@ -63,6 +63,16 @@ for part in --ctrl-tarfile --fsys-tarfile; do
 done
 mkdir "$work/files"
 dpkg-deb --extract "$deb" "$work/files"
+release_day=$(TZ=UTC date -d "@$release_epoch" '+%Y-%m-%d')
+release_month=$(TZ=UTC LC_ALL=C date -d "@$release_epoch" '+%B %Y')
+grep -qF "<release version=\"$version\" date=\"$release_day\"/>" \
+    "$work/files/usr/share/metainfo/org.gyrel.Gyrel.metainfo.xml" ||
+  fail "the package's AppStream metadata has no release $version of $release_day"
+for page in gyrel gyrel-render; do
+  zcat "$work/files/usr/share/man/man1/$page.1.gz" | grep -m1 '^\.TH ' |
+    grep -qiF "\"$release_month\" \"$page $version\"" ||
+    fail "the package's manual page $page.1 is not dated $release_month and versioned $version"
+done
 while IFS= read -r -d '' compressed; do
   [ "$(od -A n -t u4 -j 4 -N 4 "$compressed" | tr -d ' ')" = 0 ] || fail "a time in the gzip header of $compressed"
 done < <(find "$work/files" -name '*.gz' -print0)
