@@ -2,13 +2,12 @@
 // grammar written out here on its own, the separator changes nothing but
 // itself, and a minus sign in front negates.
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "ExtendedOfLongDouble.h"
 #include "FuzzCheck.h"
 #include "NumberText.h"
 
@@ -42,8 +41,12 @@ bool Accepted(std::string_view text, char separator) {
   return i == text.size();
 }
 
-bool SameValue(std::optional<long double> a, std::optional<long double> b) {
-  return a.has_value() == b.has_value() && (!a || std::memcmp(&*a, &*b, 10) == 0);
+// Bit for bit, in either arithmetic.
+bool SameValue(std::optional<gyrel::Extended> a, std::optional<gyrel::Extended> b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  const gyrel::ExtendedFields x = gyrel::FieldsOf(*a), y = gyrel::FieldsOf(*b);
+  return x.signAndExponent == y.signAndExponent && x.significand == y.significand;
 }
 
 }  // namespace
@@ -54,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char other = separator == '.' ? ',' : '.';
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const std::optional<long double> value = gyrel::ParseExtended(text, separator);
+  const std::optional<gyrel::Extended> value = gyrel::ParseExtended(text, separator);
   Check(value.has_value() == Accepted(text, separator), "accepted exactly the grammar's texts");
   if (!value) return 0;
-  Check(!std::isnan(*value), "a number is never a NaN");
+  Check(*value == *value, "a number is never a NaN");
 
   if (text.find(other) == std::string::npos) {
     std::string swapped = text;
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::size_t start = text.find_first_not_of(' ');
   if (text[start] != '+' && text[start] != '-') {
-    const std::optional<long double> negated = gyrel::ParseExtended("-" + text.substr(start), separator);
+    const std::optional<gyrel::Extended> negated = gyrel::ParseExtended("-" + text.substr(start), separator);
     Check(negated && SameValue(-*negated, *value), "a minus sign negates");
   }
   return 0;
