@@ -91,37 +91,18 @@ gyrel_ensure_aarch64_packages() {
   gyrel_ensure_packages "${GYREL_AARCH64_PACKAGES[@]}"
 }
 
-# gyrel_configure ROOT BUILD-DIR [CMAKE-OPTION...]: configures BUILD-DIR
-# (a Release build) unless it is configured already with every -DNAME=VALUE
-# given; the build itself re-runs CMake where the CMake files change.
-gyrel_configure() {
-  local root="$1" build="$2" option name value
-  shift 2
-  local cache="$build/CMakeCache.txt"
-  if [ -f "$cache" ]; then
-    local stale=0
-    for option in "$@"; do
-      name="${option#-D}" value="${name#*=}" name="${name%%=*}"
-      grep -qxF -e "$name=$value" -e "$name:BOOL=$value" -e "$name:STRING=$value" -e "$name:FILEPATH=$value" \
-        -e "$name:PATH=$value" "$cache" || stale=1
-    done
-    [ "$stale" -eq 1 ] || return 0
-  fi
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@"
-}
-
-# The options of a build of the programs alone, which scripts/run makes: it
-# needs no more than GYREL_RUN_PACKAGES.
-GYREL_RUN_OPTIONS=(-DGYREL_BUILD_UI=ON -DGYREL_BUILD_TESTS=OFF -DGYREL_BUILD_BENCHMARKS=OFF -DGYREL_BUILD_PACKAGE=OFF)
-
-# The options of a build with everything the tests need.
-GYREL_TEST_OPTIONS=(-DGYREL_BUILD_UI=ON -DGYREL_BUILD_TESTS=ON -DGYREL_BUILD_BENCHMARKS=ON -DGYREL_BUILD_PACKAGE=ON)
-
-# gyrel_build ROOT [BUILD-DIR [CMAKE-OPTION...]]: configures for the tests
-# where needed and builds everything, into ROOT/build unless told otherwise.
+# gyrel_build ROOT PRESET [TARGET...]: configures and builds one of the
+# builds CMakePresets.json names (main is build/), all of it or the targets
+# given. Configuring again where it is configured already takes a second or
+# two and rebuilds nothing that has not changed.
 gyrel_build() {
-  local root="$1" build="${2:-$1/build}"
-  shift $(($# < 2 ? $# : 2))
-  gyrel_configure "$root" "$build" "${GYREL_TEST_OPTIONS[@]}" "$@"
-  cmake --build "$build" -j "$(nproc)"
+  local root="$1" preset="$2"
+  shift 2
+  local targets=()
+  [ "$#" -eq 0 ] || targets=(--target "$@")
+  (
+    cd "$root"
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
+  )
 }
