@@ -70,7 +70,7 @@ grep -qF "<release version=\"$version\" date=\"$release_day\"/>" \
   fail "the package's AppStream metadata has no release $version of $release_day"
 for page in gyrel gyrel-render; do
   zcat "$work/files/usr/share/man/man1/$page.1.gz" | grep -m1 '^\.TH ' |
-    grep -qiF "\"$release_month\" \"$page $version\"" ||
+    grep -qF "\"$release_month\" \"Gyrel $version\"" ||
     fail "the package's manual page $page.1 is not dated $release_month and versioned $version"
 done
 while IFS= read -r -d '' compressed; do
