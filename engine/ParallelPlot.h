@@ -13,7 +13,8 @@
 
 namespace gyrel {
 
-// The counts, failures and progress reports of PlotSequential, counted by
+// The counts, failures and progress reports of PlotSequential (added to
+// what `visits` holds, as there; after a failure counted again from zero), counted by
 // the workers of `workspace` (made for those segments and the size of
 // `visits`); progress is still reported on the calling thread, in order.
 // Throws std::invalid_argument, before counting anything, for checkpoints

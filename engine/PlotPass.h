@@ -14,8 +14,8 @@ namespace gyrel {
 
 // Iterations 1 to n: the first visit goes to the centre, each later one to
 // the point the previous step mapped, so the last point is mapped but never
-// visited. Visits outside the picture count nowhere. `visits` must be
-// zeroed at the mapping's size. A failure (EInvalidOp, a position beyond 32
+// visited. Visits outside the picture count nowhere. The visits are added
+// to `visits`, which has the mapping's size (zeroed, for a render). A failure (EInvalidOp, a position beyond 32
 // bits) ends the pass with the visits before it counted and the progress
 // before it reported, as the one-by-one pass leaves them.
 void PlotSequential(const MapParams& params, std::int64_t n, const PixelMapping& mapping, VisitCounts& visits,

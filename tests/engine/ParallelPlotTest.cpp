@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <stdexcept>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,10 @@ struct SharedCountsCase {
   int width, height;
 };
 
+void PrintTo(const SharedCountsCase& c, std::ostream* out) {
+  *out << c.name << ": n " << c.n << " at " << c.width << "x" << c.height;
+}
+
 class CountsOnSharedWords : public testing::TestWithParam<SharedCountsCase> {};
 
 TEST_P(CountsOnSharedWords, AsOwnBytesDo) {
@@ -211,6 +216,37 @@ TEST_P(CountsOnSharedWords, AsOwnBytesDo) {
     EXPECT_EQ(counted.outcome.picture, OutcomeOf(expected).picture);
     EXPECT_TRUE(AllCounts(counted.visits) == reference::CountsOf(expected)) << "the counts differ";
   }
+}
+
+// Counts that pass 2^32 - 1, made so by starting every word at it:
+// each way of counting carries into the high words, and the counts are
+// the start plus the visits, exactly.
+TEST_P(CountsOnSharedWords, CarryPastThirtyTwoBits) {
+  const SharedCountsCase& c = GetParam();
+  constexpr std::uint32_t kStart = 0xFFFFFFFFu;  // the first visit of any way carries
+  const reference::Render expected = reference::RenderOneByOne(c.params, c.n, c.width, c.height);
+  const OrbitScan scan = ScanOrbit(c.params, c.n, 1000, [](const Progress&) {});
+  const PixelMapping mapping = MappingOfScan(scan, c.width, c.height);
+  const std::size_t pixels = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+  std::vector<std::uint64_t> expectedCounts = reference::CountsOf(expected);
+  for (std::uint64_t& count : expectedCounts) count += kStart;
+  for (const std::size_t owning : {0, 2, 5}) {
+    SCOPED_TRACE(std::to_string(owning) + " of 5 workers with their own bytes");
+    PlotWorkspace workspace(5, static_cast<std::int64_t>(scan.checkpoints.points.size()), pixels, owning * pixels);
+    VisitCounts visits;
+    visits.Reset(c.width, c.height);
+    std::fill(visits.low.begin(), visits.low.end(), kStart);
+    PlotParallel(c.params, c.n, mapping, scan.checkpoints, workspace, visits, [](const Progress&) {});
+    EXPECT_TRUE(AllCounts(visits) == expectedCounts) << "the counts differ";
+    EXPECT_TRUE(std::is_sorted(visits.carries.begin(), visits.carries.end(),
+                               [](const VisitCarry& a, const VisitCarry& b) { return a.pixel < b.pixel; }));
+  }
+  // And one by one.
+  VisitCounts visits;
+  visits.Reset(c.width, c.height);
+  std::fill(visits.low.begin(), visits.low.end(), kStart);
+  PlotSequential(c.params, c.n, mapping, visits, [](const Progress&) {});
+  EXPECT_TRUE(AllCounts(visits) == expectedCounts) << "the counts differ one by one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CountsOnSharedWords,
