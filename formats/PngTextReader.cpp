@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "MemorySource.h"
 #include "PngChunkLayout.h"
 
 namespace gyrel {
@@ -165,21 +166,6 @@ std::vector<PngText> WalkChunks(const Source& source, const PngTextLimits& limit
     at = data + length + kCrcBytes;
   }
 }
-
-class MemorySource {
- public:
-  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::uint64_t Size() const { return bytes_.size(); }
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
-    if (offset >= bytes_.size()) return 0;
-    const std::size_t count = std::min<std::uint64_t>(into.size(), bytes_.size() - offset);
-    std::memcpy(into.data(), bytes_.data() + offset, count);
-    return count;
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-};
 
 }  // namespace
 

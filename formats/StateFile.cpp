@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "MemorySource.h"
+
 namespace gyrel {
 namespace {
 
@@ -120,21 +122,6 @@ void CheckWritable(const RenderRecord& record, const CountsView& counts, const S
 }
 
 // ---- reading
-
-class MemorySource {
- public:
-  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::uint64_t Size() const { return bytes_.size(); }
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
-    if (offset >= bytes_.size()) return 0;
-    const std::size_t count = std::min<std::uint64_t>(into.size(), bytes_.size() - offset);
-    std::memcpy(into.data(), bytes_.data() + offset, count);
-    return count;
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-};
 
 // Reads the fields in order over a source that reads by offset, and keeps
 // the CRC of what it has read.
