@@ -5,8 +5,10 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "ExtendedOfLongDouble.h"
+#include "PrintedValues.h"
 
 namespace gyrel {
 namespace {
@@ -16,6 +18,11 @@ struct TextCase {
   char separator;
   std::optional<long double> value;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out) {
+  *out << testing::PrintToString(c.text) << " with the separator '" << c.separator << "': "
+       << (c.value ? NumberText(*c.value) : std::string("not a number"));
+}
 
 class ParseExtendedTable : public testing::TestWithParam<TextCase> {};
 

@@ -14,7 +14,9 @@
 #include "ExtendedOfLongDouble.h"
 #include "LegacyTone.h"
 #include "ParallelPlot.h"
+#include "PictureComparison.h"
 #include "PlotPass.h"
+#include "PrintedValues.h"
 #include "ReferenceRenderer.h"
 #include "Renderer.h"
 #include "ThrownText.h"
@@ -66,11 +68,11 @@ Counted Counting(const Count& count) {
   return counted;
 }
 
-void ExpectSame(const Outcome& actual, const Outcome& expected) {
+// Pictures `width` pixels wide.
+void ExpectSame(const Outcome& actual, const Outcome& expected, int width) {
   EXPECT_EQ(actual.failure, expected.failure);
   EXPECT_EQ(actual.reports, expected.reports);
-  ASSERT_EQ(actual.picture.size(), expected.picture.size());
-  EXPECT_TRUE(actual.picture == expected.picture) << "the pictures differ";
+  EXPECT_PICTURE_EQ(actual.picture, expected.picture, width);
 }
 
 struct RenderCase {
@@ -79,6 +81,10 @@ struct RenderCase {
   std::int64_t n;
   int width, height;
 };
+
+void PrintTo(const RenderCase& c, std::ostream* out) {
+  *out << c.name << ": " << ParamsText(c.params) << ", n " << c.n << " at " << c.width << "x" << c.height;
+}
 
 // Thread counts around the number of segments and of cores, and above both.
 const int kThreadCounts[] = {1, 2, 3, 7, 16};
@@ -96,8 +102,8 @@ TEST_P(SameAsOneByOne, OnEveryThreadCount) {
     });
     // The legacy tone's colours of the counts are the picture the visits
     // one by one leave on the surface, white past 24 bits included.
-    ExpectSame(counted.outcome, OutcomeOf(expected));
-    EXPECT_TRUE(AllCounts(counted.visits) == expectedCounts) << "the counts differ";
+    ExpectSame(counted.outcome, OutcomeOf(expected), c.width);
+    EXPECT_PICTURE_EQ(AllCounts(counted.visits), expectedCounts, c.width);
   }
 }
 
@@ -126,6 +132,10 @@ struct MidwayCase {
   std::int64_t segmentLength;
   long double reach;  // the part of the x range that maps inside 32 bits
 };
+
+void PrintTo(const MidwayCase& c, std::ostream* out) {
+  *out << c.name << ": n " << c.n << " in segments of " << c.segmentLength << ", reach " << NumberText(c.reach);
+}
 
 class FailsMidway : public testing::TestWithParam<MidwayCase> {};
 
@@ -159,8 +169,8 @@ TEST_P(FailsMidway, AtTheSameVisitOnEveryThreadCount) {
   for (const int threads : kThreadCounts) {
     SCOPED_TRACE("threads " + std::to_string(threads));
     const Counted counted = plot(threads);
-    ExpectSame(counted.outcome, OutcomeOf(expected));
-    EXPECT_TRUE(AllCounts(counted.visits) == reference::CountsOf(expected));
+    ExpectSame(counted.outcome, OutcomeOf(expected), width);
+    EXPECT_PICTURE_EQ(AllCounts(counted.visits), reference::CountsOf(expected), width);
   }
 }
 
@@ -192,7 +202,7 @@ struct SharedCountsCase {
 };
 
 void PrintTo(const SharedCountsCase& c, std::ostream* out) {
-  *out << c.name << ": n " << c.n << " at " << c.width << "x" << c.height;
+  *out << c.name << ": " << ParamsText(c.params) << ", n " << c.n << " at " << c.width << "x" << c.height;
 }
 
 class CountsOnSharedWords : public testing::TestWithParam<SharedCountsCase> {};
@@ -213,8 +223,8 @@ TEST_P(CountsOnSharedWords, AsOwnBytesDo) {
       visits.Reset(c.width, c.height);
       PlotParallel(c.params, c.n, mapping, scan.checkpoints, workspace, visits, progress);
     });
-    EXPECT_EQ(counted.outcome.picture, OutcomeOf(expected).picture);
-    EXPECT_TRUE(AllCounts(counted.visits) == reference::CountsOf(expected)) << "the counts differ";
+    EXPECT_PICTURE_EQ(counted.outcome.picture, OutcomeOf(expected).picture, c.width);
+    EXPECT_PICTURE_EQ(AllCounts(counted.visits), reference::CountsOf(expected), c.width);
   }
 }
 
@@ -237,7 +247,7 @@ TEST_P(CountsOnSharedWords, CarryPastThirtyTwoBits) {
     visits.Reset(c.width, c.height);
     std::fill(visits.low.begin(), visits.low.end(), kStart);
     PlotParallel(c.params, c.n, mapping, scan.checkpoints, workspace, visits, [](const Progress&) {});
-    EXPECT_TRUE(AllCounts(visits) == expectedCounts) << "the counts differ";
+    EXPECT_PICTURE_EQ(AllCounts(visits), expectedCounts, c.width);
     EXPECT_TRUE(std::is_sorted(visits.carries.begin(), visits.carries.end(),
                                [](const VisitCarry& a, const VisitCarry& b) { return a.pixel < b.pixel; }));
   }
@@ -246,7 +256,7 @@ TEST_P(CountsOnSharedWords, CarryPastThirtyTwoBits) {
   visits.Reset(c.width, c.height);
   std::fill(visits.low.begin(), visits.low.end(), kStart);
   PlotSequential(c.params, c.n, mapping, visits, [](const Progress&) {});
-  EXPECT_TRUE(AllCounts(visits) == expectedCounts) << "the counts differ one by one";
+  EXPECT_PICTURE_EQ(AllCounts(visits), expectedCounts, c.width) << "one by one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CountsOnSharedWords,
@@ -276,6 +286,7 @@ void PrintTo(const BadInputCase& c, std::ostream* out) {
   } else {
     *out << "a workspace for " << c.workspaceSegments << " segments of " << c.workspacePixels << " pixels";
   }
+  *out << ", refused with \"" << c.message << '"';
 }
 
 class RefusesBadInput : public testing::TestWithParam<BadInputCase> {};
@@ -301,7 +312,8 @@ TEST_P(RefusesBadInput, BeforeCountingAnything) {
   };
   EXPECT_THROW_MSG(plot(), std::invalid_argument, c.message);
   EXPECT_TRUE(reports.empty());
-  EXPECT_EQ(AllCounts(visits), std::vector<std::uint64_t>(visits.Pixels(), 0)) << "something was counted";
+  EXPECT_PICTURE_EQ(AllCounts(visits), std::vector<std::uint64_t>(visits.Pixels(), 0), width)
+      << "something was counted";
 }
 
 constexpr std::size_t kPixels = 64 * 48;
@@ -377,8 +389,8 @@ TEST_P(UnderTheCallersControlWord, ReportsTheSamePercentagesOnEveryThreadCount) 
   for (const int threads : {0, 1, 3, 7}) {
     SCOPED_TRACE(threads == 0 ? std::string("one by one") : "threads " + std::to_string(threads));
     const Counted counted = plot(threads);
-    ExpectSame(counted.outcome, expected.outcome);
-    EXPECT_TRUE(AllCounts(counted.visits) == AllCounts(expected.visits)) << "the counts differ";
+    ExpectSame(counted.outcome, expected.outcome, width);
+    EXPECT_PICTURE_EQ(AllCounts(counted.visits), AllCounts(expected.visits), width);
     EXPECT_EQ(CallersControlWord::Current(), GetParam().word) << "the caller's control word was not given back";
   }
 }

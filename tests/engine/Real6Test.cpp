@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "ExtendedOfLongDouble.h"
+#include "PrintedValues.h"
+#include "ThrownText.h"
 
 namespace gyrel {
 namespace {
@@ -33,6 +36,10 @@ struct StoreCase {
   Extended value;
   Bytes bytes;
 };
+
+void PrintTo(const StoreCase& c, std::ostream* out) {
+  *out << c.name << ": " << NumberText(ToLongDouble(c.value)) << " stored as " << Hex(Real6{c.bytes});
+}
 
 class ToReal6Bytes : public testing::TestWithParam<StoreCase> {};
 
@@ -87,12 +94,7 @@ TEST(ToReal6, OverflowFailsAndKeepsTheTarget) {
                                      std::numeric_limits<long double>::infinity(),
                                      std::numeric_limits<long double>::quiet_NaN()}) {
     SCOPED_TRACE(static_cast<double>(tooLarge));
-    try {
-      target = ToReal6(Ext(tooLarge));
-      ADD_FAILURE() << "no failure";
-    } catch (const EOverflow& failure) {
-      EXPECT_STREQ(failure.what(), "Floating point overflow");
-    }
+    EXPECT_THROW_MSG(target = ToReal6(Ext(tooLarge)), EOverflow, "Floating point overflow");
     EXPECT_EQ(target, ToReal6(Ext(1.5L)));
   }
 }
@@ -103,6 +105,13 @@ struct NaNCase {
   std::uint64_t significand;
 };
 
+void PrintTo(const NaNCase& c, std::ostream* out) {
+  char fields[48];
+  std::snprintf(fields, sizeof fields, "0x%04X 0x%016llX", static_cast<unsigned>(c.signAndExponent),
+                static_cast<unsigned long long>(c.significand));
+  *out << c.name << ": sign and exponent, significand " << fields;
+}
+
 class ToReal6OfNaN : public testing::TestWithParam<NaNCase> {};
 
 // Whatever its payload, a NaN is no number to store: no rounding may carry
@@ -111,12 +120,9 @@ TEST_P(ToReal6OfNaN, FailsAsAnOverflow) {
   const NaNCase& c = GetParam();
   const Extended nan = ExtendedOfFields(c.signAndExponent, c.significand);
   ASSERT_TRUE(std::isnan(ToLongDouble(nan)));
-  try {
-    const Real6 stored = ToReal6(nan);
-    ADD_FAILURE() << "stored " << Hex(stored);
-  } catch (const EOverflow& failure) {
-    EXPECT_STREQ(failure.what(), "Floating point overflow");
-  }
+  // What it stored, should it store anything, besides the failure to throw.
+  EXPECT_THROW_MSG(const Real6 stored = ToReal6(nan); ADD_FAILURE() << "stored " << Hex(stored), EOverflow,
+                   "Floating point overflow");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,6 +163,8 @@ struct RoundCase {
   std::int32_t expected;
 };
 
+void PrintTo(const RoundCase& c, std::ostream* out) { *out << NumberText(c.value) << " to " << c.expected; }
+
 class RoundToIntTies : public testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundToIntTies, RoundsToNearestEven) { EXPECT_EQ(RoundToInt(Ext(GetParam().value)), GetParam().expected); }
@@ -179,12 +187,7 @@ TEST(RoundToInt, OutsideThe32BitRangeIsAnInvalidOperation) {
                                     -0x1p63L, std::numeric_limits<long double>::infinity(),
                                     std::numeric_limits<long double>::quiet_NaN()}) {
     SCOPED_TRACE(static_cast<double>(outside));
-    try {
-      RoundToInt(Ext(outside));
-      ADD_FAILURE() << "no failure";
-    } catch (const EInvalidOp& failure) {
-      EXPECT_STREQ(failure.what(), "Invalid floating point operation");
-    }
+    EXPECT_THROW_MSG(RoundToInt(Ext(outside)), EInvalidOp, "Invalid floating point operation");
   }
 }
 

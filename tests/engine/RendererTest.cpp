@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "EnginePicture.h"
 #include "Extended.h"
 #include "ExtendedOfLongDouble.h"
+#include "PictureComparison.h"
 #include "ReferenceRenderer.h"
+#include "ThrownText.h"
 
 namespace gyrel {
 namespace {
@@ -87,7 +90,7 @@ TEST(RenderAttractor, SameInputSamePicture) {
   VisitCounts first, second;
   RenderAttractor({Params(-1.2L, 0.3L, 2.0L), 20000, 320, 200}, first, [](const Progress&) {});
   RenderAttractor({Params(-1.2L, 0.3L, 2.0L), 20000, 320, 200}, second, [](const Progress&) {});
-  EXPECT_EQ(first.low, second.low);
+  EXPECT_PICTURE_EQ(first.low, second.low, 320);
 }
 
 TEST(RenderAttractor, NoIterationsNoVisitsNoReports) {
@@ -118,6 +121,10 @@ struct ProgressCase {
   int n;
   std::vector<int> reports;
 };
+
+void PrintTo(const ProgressCase& c, std::ostream* out) {
+  *out << c.n << " iterations, reports " << testing::PrintToString(c.reports);
+}
 
 class ProgressReports : public testing::TestWithParam<ProgressCase> {};
 
@@ -171,14 +178,12 @@ TEST(RenderAttractor, AZeroRangeFailsBeforeAnyVisit) {
                        Case{0, 0, "Invalid floating point operation"},
                        // the width's division comes first and succeeds if the width is not 0
                        Case{640, 0, "Floating point division by zero"}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     VisitCounts visits;
     int lastReport = -1;
-    try {
-      RenderAttractor({Params(0, 1.5L, 1.5L), 50000, c.width, c.height}, visits, [&](const Progress& p) { lastReport = p.percent; });
-      ADD_FAILURE() << "no failure";
-    } catch (const EMathError& failure) {
-      EXPECT_STREQ(failure.what(), c.failure);
-    }
+    const ReportProgress progress = [&](const Progress& p) { lastReport = p.percent; };
+    EXPECT_THROW_MSG(RenderAttractor({Params(0, 1.5L, 1.5L), 50000, c.width, c.height}, visits, progress), EMathError,
+                     c.failure);
     EXPECT_EQ(TotalVisits(visits), 0u);
     EXPECT_EQ(lastReport, 50);
   }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "EnginePicture.h"
+#include "PictureComparison.h"
+#include "PrintedValues.h"
 #include "Renderer.h"
 #include "Segments.h"
 
@@ -58,7 +60,9 @@ struct PiecesCase {
 };
 
 void PrintTo(const PiecesCase& c, std::ostream* out) {
-  *out << c.name << ": n " << c.n << " at " << c.width << "x" << c.height << ", extended from " << c.extendedFrom;
+  *out << c.name << ": " << ParamsText(c.params) << ", n " << c.n << " at " << c.width << "x" << c.height
+       << ", extended from " << c.extendedFrom << (c.widens ? " (the bounds widen)" : " (the same bounds)")
+       << ", at another size " << c.otherWidth << "x" << c.otherHeight;
 }
 
 const int kThreadCounts[] = {1, 2, 5};
@@ -93,7 +97,7 @@ TEST_P(RenderInPieces, ResumedAfterStopsIsTheUnbrokenRender) {
       ExpectSameScan(scan, unbroken);
       VisitCounts visits;
       PlotScanned(request, scan, visits, kNoReports);
-      EXPECT_TRUE(AllCounts(visits) == expected) << "the counts differ";
+      EXPECT_PICTURE_EQ(AllCounts(visits), expected, c.width);
     }
   }
 }
@@ -107,7 +111,7 @@ TEST_P(RenderInPieces, PlottedAtAnotherSizeIsTheRenderAtThatSize) {
     VisitCounts visits;
     PlotScanned(other, scan, visits, kNoReports);
     EXPECT_EQ(visits.width, c.otherWidth);
-    EXPECT_TRUE(AllCounts(visits) == AllCounts(UnbrokenCounts(other))) << "the counts differ";
+    EXPECT_PICTURE_EQ(AllCounts(visits), AllCounts(UnbrokenCounts(other)), c.otherWidth);
   }
 }
 
@@ -126,7 +130,7 @@ TEST_P(RenderInPieces, ExtendedIsTheRenderOfMoreIterations) {
     PlotScanned(before, scan, visits, kNoReports);
     std::vector<Progress> reports;
     ExtendRender(after, scan, visits, [&](const Progress& p) { reports.push_back(p); });
-    EXPECT_TRUE(AllCounts(visits) == AllCounts(UnbrokenCounts(after))) << "the counts differ";
+    EXPECT_PICTURE_EQ(AllCounts(visits), AllCounts(UnbrokenCounts(after)), c.width);
     // The checkpoints are those of an unbroken scan at their spacing.
     ScanState unbroken;
     unbroken.checkpoints.segmentLength = scan.checkpoints.segmentLength;
@@ -172,7 +176,7 @@ TEST(ExtendRender, RefusesFewerIterationsAndCountsOfAnotherSize) {
   for (const RenderRequest& refused : {fewer, otherSize}) {
     EXPECT_THROW(ExtendRender(refused, scan, visits, kNoReports), std::invalid_argument);
     EXPECT_EQ(scan.stepsDone, 2000);
-    EXPECT_TRUE(AllCounts(visits) == counts) << "the counts changed";
+    EXPECT_PICTURE_EQ(AllCounts(visits), counts, request.width) << "the counts changed";
   }
 }
 
