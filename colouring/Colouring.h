@@ -12,7 +12,23 @@
 namespace gyrel {
 
 // One colour a pixel, in the order of the counts. The tone Legacy
-// gives the window's colours (LegacyColour) and ignores the palette.
-std::vector<Colour> ColourVisits(const VisitCounts& visits, Tone tone, Palette palette);
+// gives the window's colours (LegacyColour) and ignores the palette and
+// the shape. The pixels never visited are `background`, in every tone.
+std::vector<Colour> ColourVisits(const VisitCounts& visits, Tone tone, Palette palette, const ToneShape& shape = {},
+                                 Colour background = Black);
+
+// A picture of 16 bits a channel: grey (1 channel) or red, green and blue
+// (3), a pixel's channels together, in the order of the counts.
+struct Samples16 {
+  int channels = 1;
+  std::vector<std::uint16_t> samples;
+};
+
+// The same at 16 bits, for every tone but Legacy (whose colours are 8-bit:
+// std::invalid_argument): the levels of ToneLevels16 in PaletteColour16,
+// grey where the palette and the background are, else red, green and blue.
+// The background is widened to 16 bits.
+Samples16 ColourVisits16(const VisitCounts& visits, Tone tone, Palette palette, const ToneShape& shape = {},
+                         Colour background = Black);
 
 }  // namespace gyrel

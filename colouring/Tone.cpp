@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "ChoiceNames.h"
@@ -17,9 +19,16 @@ constexpr std::array<std::string_view, 5> kNames = {"legacy", "linear", "sqrt", 
 // one by one, by the same rule.
 constexpr std::uint64_t kTableCounts = 65535;
 
-// Where a brightness t in [0, 1] of a visited pixel lands: 1 to 255, so that
-// even one visit shows against the black background.
-std::uint8_t VisitedLevel(double t) { return static_cast<std::uint8_t>(1 + std::lround(std::clamp(t, 0.0, 1.0) * 254)); }
+// Where a brightness t in [0, 1] of a visited pixel lands, once shaped by
+// the gamma: 1 to the top level, so that even one visit shows against the
+// background.
+template <class Level>
+Level VisitedLevel(double t, double gamma) {
+  constexpr double kSteps = std::numeric_limits<Level>::max() - 1;
+  double shaped = std::clamp(t, 0.0, 1.0);
+  if (gamma != 1) shaped = std::pow(shaped, 1 / gamma);
+  return static_cast<Level>(1 + std::lround(shaped * kSteps));
+}
 
 double Brightness(Tone tone, double k) {
   switch (tone) {
@@ -68,11 +77,45 @@ class CountReader {
   std::span<const std::uint64_t> counts_;
 };
 
+// K, the count that is full brightness: the (floor(clip * V) + 1)-th
+// largest of the V visited pixels' counts. The small counts are tallied in
+// a table, the rare large ones sorted.
+std::uint64_t FullBrightnessCount(const CountReader& counts, double clip) {
+  const std::uint64_t most = counts.Max();
+  if (clip == 0 || most == 0) return most;
+  const std::uint64_t tableTop = std::min(most, kTableCounts);
+  std::vector<std::uint64_t> atCount(static_cast<std::size_t>(tableTop) + 1, 0);
+  std::vector<std::uint64_t> large;
+  counts.ForEach([&](std::uint64_t count) {
+    if (count <= tableTop) {
+      ++atCount[static_cast<std::size_t>(count)];
+    } else {
+      large.push_back(count);
+    }
+  });
+  const std::uint64_t visited = counts.Size() - atCount[0];
+  // Brighter than K: at most this many pixels (fewer where others share K's count).
+  std::uint64_t brighter =
+      std::min(static_cast<std::uint64_t>(std::floor(clip * static_cast<double>(visited))), visited - 1);
+  std::sort(large.begin(), large.end(), std::greater<>());
+  if (brighter < large.size()) return large[static_cast<std::size_t>(brighter)];
+  brighter -= large.size();
+  for (std::size_t k = static_cast<std::size_t>(tableTop); k > 0; --k) {
+    if (atCount[k] > brighter) return k;
+    brighter -= atCount[k];
+  }
+  return most;  // not reached: `brighter` is fewer than the visited pixels
+}
+
 // The level of a count: from the table of the counts up to kTableCounts,
 // or by the rule for larger ones.
+// Every count is first taken as at most K (most_), the count of full
+// brightness.
+template <class Level>
 class LevelRule {
  public:
-  LevelRule(Tone tone, const CountReader& counts) : tone_(tone), most_(counts.Max()) {
+  LevelRule(Tone tone, const CountReader& counts, const ToneShape& shape)
+      : tone_(tone), most_(FullBrightnessCount(counts, shape.clip)), gamma_(shape.gamma) {
     const std::uint64_t tableTop = std::min(most_, kTableCounts);
     table_.assign(static_cast<std::size_t>(tableTop) + 1, 0);
     if (tone == Tone::EqHist) {
@@ -80,6 +123,7 @@ class LevelRule {
       // small counts in a table, the large ones sorted.
       std::vector<std::uint64_t> atOrBelow(table_.size(), 0);
       counts.ForEach([&](std::uint64_t count) {
+        count = std::min(count, most_);
         if (count <= tableTop) {
           ++atOrBelow[static_cast<std::size_t>(count)];
         } else {
@@ -92,37 +136,45 @@ class LevelRule {
       atOrBelowTable_ = atOrBelow.back();
       visited_ = static_cast<double>(atOrBelow.back() + large_.size() - unvisited_);
       for (std::size_t k = 1; k < table_.size(); ++k) {
-        table_[k] = VisitedLevel(static_cast<double>(atOrBelow[k] - unvisited_) / visited_);
+        table_[k] = VisitedLevel<Level>(static_cast<double>(atOrBelow[k] - unvisited_) / visited_, gamma_);
       }
       return;
     }
     top_ = Brightness(tone, static_cast<double>(most_));
-    for (std::size_t k = 1; k < table_.size(); ++k) table_[k] = VisitedLevel(Brightness(tone, static_cast<double>(k)) / top_);
+    for (std::size_t k = 1; k < table_.size(); ++k) {
+      table_[k] = VisitedLevel<Level>(Brightness(tone, static_cast<double>(k)) / top_, gamma_);
+    }
   }
 
-  std::uint8_t operator()(std::uint64_t count) const {
+  Level operator()(std::uint64_t count) const {
     if (count < table_.size()) [[likely]] return table_[static_cast<std::size_t>(count)];
+    count = std::min(count, most_);
     if (tone_ == Tone::EqHist) {
       const auto atOrBelow = atOrBelowTable_ + static_cast<std::uint64_t>(std::upper_bound(large_.begin(), large_.end(), count) - large_.begin());
-      return VisitedLevel(static_cast<double>(atOrBelow - unvisited_) / visited_);
+      return VisitedLevel<Level>(static_cast<double>(atOrBelow - unvisited_) / visited_, gamma_);
     }
-    return VisitedLevel(Brightness(tone_, static_cast<double>(count)) / top_);
+    return VisitedLevel<Level>(Brightness(tone_, static_cast<double>(count)) / top_, gamma_);
   }
 
  private:
   Tone tone_;
   std::uint64_t most_;
-  std::vector<std::uint8_t> table_;
+  double gamma_;
+  std::vector<Level> table_;
   double top_ = 0;
   std::vector<std::uint64_t> large_;
   std::uint64_t unvisited_ = 0, atOrBelowTable_ = 0;
   double visited_ = 0;
 };
 
-std::vector<std::uint8_t> LevelsOf(Tone tone, const CountReader& counts) {
+template <class Level>
+std::vector<Level> LevelsOf(Tone tone, const CountReader& counts, const ToneShape& shape) {
   if (tone == Tone::Legacy) throw std::invalid_argument("ToneLevels: the legacy tone has colours, not levels");
-  const LevelRule levelOf(tone, counts);
-  std::vector<std::uint8_t> levels(counts.Size());
+  if (!(shape.gamma > 0) || !(shape.clip >= 0 && shape.clip < 1)) {
+    throw std::invalid_argument("ToneLevels: the gamma must be above 0 and the clip from 0 to below 1");
+  }
+  const LevelRule<Level> levelOf(tone, counts, shape);
+  std::vector<Level> levels(counts.Size());
   std::size_t i = 0;
   counts.ForEach([&](std::uint64_t count) { levels[i++] = levelOf(count); });
   return levels;
@@ -136,10 +188,20 @@ std::string_view NameOf(Tone tone) { return NameIn(kNames, tone); }
 
 std::optional<Tone> ToneNamed(std::string_view name) { return ChoiceNamed<Tone>(kNames, name); }
 
-std::vector<std::uint8_t> ToneLevels(Tone tone, const VisitCounts& visits) { return LevelsOf(tone, CountReader(visits)); }
+std::vector<std::uint8_t> ToneLevels(Tone tone, const VisitCounts& visits, const ToneShape& shape) {
+  return LevelsOf<std::uint8_t>(tone, CountReader(visits), shape);
+}
 
-std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> counts) {
-  return LevelsOf(tone, CountReader(counts));
+std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> counts, const ToneShape& shape) {
+  return LevelsOf<std::uint8_t>(tone, CountReader(counts), shape);
+}
+
+std::vector<std::uint16_t> ToneLevels16(Tone tone, const VisitCounts& visits, const ToneShape& shape) {
+  return LevelsOf<std::uint16_t>(tone, CountReader(visits), shape);
+}
+
+std::vector<std::uint16_t> ToneLevels16(Tone tone, std::span<const std::uint64_t> counts, const ToneShape& shape) {
+  return LevelsOf<std::uint16_t>(tone, CountReader(counts), shape);
 }
 
 }  // namespace gyrel

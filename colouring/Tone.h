@@ -24,12 +24,34 @@ std::span<const std::string_view> ToneNames();
 std::string_view NameOf(Tone tone);
 std::optional<Tone> ToneNamed(std::string_view name);
 
+// How a tone's brightness t of a visited pixel (0 to 1) is shaped before it
+// becomes a level. The defaults leave it as it is.
+struct ToneShape {
+  // t becomes t^(1/gamma): a gamma above 1 brightens the dark parts, below
+  // 1 darkens them.
+  double gamma = 1;
+  // The share of the visited pixels, from the most visited, that are at
+  // full brightness, from 0 up to (not including) 1. With V visited pixels,
+  // K, the count that is full brightness, is the (floor(clip * V) + 1)-th
+  // largest of their counts (the largest where clip is 0), and every count
+  // is taken as at most K: the tone's curve then runs from 0 to K, and the
+  // shares of equalisation are shares of the pixels visited K times or less.
+  double clip = 0;
+  bool operator==(const ToneShape&) const = default;
+};
+
 // The brightness level of every pixel, for any tone but Legacy (which has
 // colours of its own): 0 exactly where there was no visit, 1 to 255
-// elsewhere, 255 for the most visited pixels, and never lower for more
-// visits. The counts are taken exactly, however large.
-std::vector<std::uint8_t> ToneLevels(Tone tone, const VisitCounts& visits);
+// elsewhere (1 + 254 t, rounded), 255 for the most visited pixels, and never
+// lower for more visits. The counts are taken exactly, however large.
+std::vector<std::uint8_t> ToneLevels(Tone tone, const VisitCounts& visits, const ToneShape& shape = {});
 // The same of each pixel's count.
-std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> counts);
+std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> counts, const ToneShape& shape = {});
+
+// The same at 16 bits: 0 where there was no visit, 1 + 65534 t, rounded,
+// elsewhere, so that 65535 is the most visited. Each depth rounds the same
+// brightness t: the 8-bit level is not the top byte of the 16-bit one.
+std::vector<std::uint16_t> ToneLevels16(Tone tone, const VisitCounts& visits, const ToneShape& shape = {});
+std::vector<std::uint16_t> ToneLevels16(Tone tone, std::span<const std::uint64_t> counts, const ToneShape& shape = {});
 
 }  // namespace gyrel

@@ -60,5 +60,54 @@ TEST(ColourVisits, OtherTonesColourTheirLevels) {
   }
 }
 
+// The background takes the place of black exactly where there was no
+// visit, in every tone, and the shape goes to the tone's levels.
+TEST(ColourVisits, TheBackgroundAndTheShapeGoWhereTheyBelong) {
+  const VisitCounts visits = Counts(Params(1.5L, 1.5L, 1.5L), 20000, 64, 48);
+  const Colour background = Colour::FromRgb(0x12, 0x34, 0x56);
+  const ToneShape shape{2.2, 0.01};
+  for (const Tone tone : {Tone::Legacy, Tone::Linear, Tone::EqHist}) {
+    const std::vector<Colour> plain = ColourVisits(visits, tone, Palette::Magma);
+    const std::vector<Colour> coloured = ColourVisits(visits, tone, Palette::Magma, {}, background);
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      ASSERT_EQ(coloured[i], visits.Count(i) == 0 ? background : plain[i]) << NameOf(tone) << ' ' << i;
+    }
+    if (tone == Tone::Legacy) {
+      EXPECT_EQ(ColourVisits(visits, tone, Palette::Grey, shape), plain) << "the window's colours have no shape";
+      continue;
+    }
+    const std::vector<std::uint8_t> levels = ToneLevels(tone, visits, shape);
+    const std::vector<Colour> shaped = ColourVisits(visits, tone, Palette::Magma, shape);
+    for (std::size_t i = 0; i < shaped.size(); ++i) ASSERT_EQ(shaped[i], PaletteColour(Palette::Magma, levels[i])) << i;
+    EXPECT_NE(shaped, plain) << NameOf(tone);
+  }
+}
+
+TEST(ColourVisits16, ColoursTheSixteenBitLevels) {
+  const VisitCounts visits = Counts(Params(-1.1L, 0.2L, 2.0L), 30000, 40, 30);
+  const ToneShape shape{1.8, 0.002};
+  struct Case {
+    Palette palette;
+    Colour background;
+    int channels;
+  };
+  for (const Case& c : {Case{Palette::Grey, Black, 1}, Case{Palette::Grey, Colour::FromRgb(9, 9, 9), 1},
+                        Case{Palette::Grey, Colour::FromRgb(9, 9, 10), 3}, Case{Palette::Magma, Black, 3},
+                        Case{Palette::Viridis, Colour::FromRgb(0xFF, 0x80, 0), 3}}) {
+    const std::vector<std::uint16_t> levels = ToneLevels16(Tone::Sqrt, visits, shape);
+    const Samples16 picture = ColourVisits16(visits, Tone::Sqrt, c.palette, shape, c.background);
+    ASSERT_EQ(picture.channels, c.channels) << NameOf(c.palette);
+    ASSERT_EQ(picture.samples.size(), visits.Pixels() * static_cast<std::size_t>(c.channels));
+    for (std::size_t i = 0; i < visits.Pixels(); ++i) {
+      const Colour16 expected = levels[i] == 0 ? Widened(c.background) : PaletteColour16(c.palette, levels[i]);
+      const std::uint16_t* sample = &picture.samples[i * static_cast<std::size_t>(c.channels)];
+      const Colour16 got = c.channels == 1 ? Colour16{sample[0], sample[0], sample[0]}
+                                           : Colour16{sample[0], sample[1], sample[2]};
+      ASSERT_EQ(got, expected) << NameOf(c.palette) << ' ' << i;
+    }
+  }
+  EXPECT_THROW(ColourVisits16(visits, Tone::Legacy, Palette::Grey), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace gyrel

@@ -56,6 +56,30 @@ TEST(PaletteColour, GreyIsGreyAndGreyAndMagmaGrowBrighter) {
   }
 }
 
+// At 16 bits every 257th level is an entry of the palette widened, and the
+// levels between run straight from one entry to the next.
+TEST(PaletteColour16, RunsStraightBetweenTheWidenedEntries) {
+  for (const Palette palette : {Palette::Grey, Palette::Magma, Palette::Viridis}) {
+    EXPECT_EQ(PaletteColour16(palette, 0), (Colour16{0, 0, 0})) << NameOf(palette);
+    for (int entry = 1; entry < 256; ++entry) {
+      const Colour here = PaletteColour(palette, static_cast<std::uint8_t>(entry));
+      ASSERT_EQ(PaletteColour16(palette, static_cast<std::uint16_t>(257 * entry)), Widened(here))
+          << NameOf(palette) << " at entry " << entry;
+      if (entry == 255) break;
+      const Colour next = PaletteColour(palette, static_cast<std::uint8_t>(entry + 1));
+      for (int step = 1; step < 257; ++step) {
+        const Colour16 between = PaletteColour16(palette, static_cast<std::uint16_t>(257 * entry + step));
+        const auto straight = [&](int from, int to) { return 257 * from + (to - from) * step; };
+        ASSERT_EQ(between.red, straight(here.Red(), next.Red())) << NameOf(palette) << ' ' << entry << '+' << step;
+        ASSERT_EQ(between.green, straight(here.Green(), next.Green())) << NameOf(palette) << ' ' << entry << '+' << step;
+        ASSERT_EQ(between.blue, straight(here.Blue(), next.Blue())) << NameOf(palette) << ' ' << entry << '+' << step;
+      }
+    }
+    EXPECT_EQ(PaletteColour16(palette, 65535), Widened(PaletteColour(palette, 255))) << NameOf(palette);
+  }
+  EXPECT_EQ(PaletteColour16(Palette::Grey, 1234), (Colour16{1234, 1234, 1234}));
+}
+
 TEST(PaletteNames, NameEveryPaletteOnce) {
   ASSERT_EQ(PaletteNames().size(), 3u);
   for (const std::string_view name : PaletteNames()) {

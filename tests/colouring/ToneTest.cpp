@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numeric>
+#include <set>
+#include <utility>
 
 namespace gyrel {
 namespace {
@@ -99,6 +101,86 @@ TEST(ToneLevels, APictureWithoutVisitsStaysBlack) {
     EXPECT_TRUE(ToneLevels(tone, std::span<const std::uint64_t>{}).empty());
   }
   EXPECT_THROW(ToneLevels(Tone::Legacy, std::vector<std::uint64_t>(3, 1)), std::invalid_argument);
+}
+
+// 1 + steps * t, rounded: the level of a visited pixel at either depth.
+std::uint64_t LevelAt(double t, double steps) { return static_cast<std::uint64_t>(1 + std::lround(steps * t)); }
+
+// The levels at 8 and at 16 bits, as wide integers to compare.
+std::vector<std::uint64_t> Levels(int depth, Tone tone, const std::vector<std::uint64_t>& counts, ToneShape shape) {
+  if (depth == 8) {
+    const std::vector<std::uint8_t> levels = ToneLevels(tone, counts, shape);
+    return {levels.begin(), levels.end()};
+  }
+  const std::vector<std::uint16_t> levels = ToneLevels16(tone, counts, shape);
+  return {levels.begin(), levels.end()};
+}
+
+// Each case: the counts, the tone, its shape and the brightness t of each
+// pixel (negative for the background); the levels at each depth follow.
+TEST(ToneLevels, TheShapeAndTheDepthFollowTheirDefinitions) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint64_t> counts;
+    Tone tone;
+    ToneShape shape;
+    std::vector<double> brightness;
+  };
+  constexpr std::uint64_t kBig = std::uint64_t{1} << 33;
+  const double logTop = std::log1p(100.0);
+  const std::vector<Case> cases = {
+      {"linear", {0, 1, 25, 100}, Tone::Linear, {}, {-1, 0.01, 0.25, 1}},
+      {"log", {0, 1, 25, 100}, Tone::Log, {}, {-1, std::log1p(1.0) / logTop, std::log1p(25.0) / logTop, 1}},
+      {"gamma 2", {0, 1, 25, 100}, Tone::Linear, {2, 0}, {-1, std::pow(0.01, 0.5), std::pow(0.25, 0.5), 1}},
+      {"gamma 0.5", {0, 1, 25, 100}, Tone::Sqrt, {0.5, 0}, {-1, std::pow(0.1, 2.0), std::pow(0.5, 2.0), 1}},
+      {"eq-hist gamma 3", {0, 1, 1, 10, 2}, Tone::EqHist, {3, 0}, {-1, std::cbrt(0.5), std::cbrt(0.5), 1, std::cbrt(0.75)}},
+      // Ten visited pixels, 1 to 10: a tenth brighter than K = 9.
+      {"clip a tenth", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, Tone::Linear, {1, 0.1},
+       {-1, 1 / 9.0, 2 / 9.0, 3 / 9.0, 4 / 9.0, 5 / 9.0, 6 / 9.0, 7 / 9.0, 8 / 9.0, 1, 1}},
+      // floor(0.25 * 10) = 2 brighter: K = 8.
+      {"clip a quarter", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, Tone::Sqrt, {1, 0.25},
+       {-1, std::sqrt(1 / 8.0), 0.5, std::sqrt(3 / 8.0), std::sqrt(4 / 8.0), std::sqrt(5 / 8.0), std::sqrt(6 / 8.0),
+        std::sqrt(7 / 8.0), 1, 1, 1}},
+      // Below one pixel's share: nothing is clipped.
+      {"clip below a pixel", {0, 1, 2, 4}, Tone::Linear, {1, 0.3}, {-1, 0.25, 0.5, 1}},
+      // K is shared by three pixels: all of them saturate, the one above too.
+      {"clip ties", {5, 0, 5, 1, 5, 9}, Tone::Linear, {1, 0.2}, {1, -1, 1, 0.2, 1, 1}},
+      // Counts past 2^16 and 2^32: a quarter of four brighter than K = 200000.
+      {"clip large", {0, 1, 100000, 200000, kBig}, Tone::Linear, {1, 0.25}, {-1, 1 / 200000.0, 0.5, 1, 1}},
+      // Equalisation among the pixels visited at most K = 2 times: 3 of 5 at 1.
+      {"eq-hist clip", {0, 1, 1, 10, 1, 2, 0}, Tone::EqHist, {1, 0.2}, {-1, 0.6, 0.6, 1, 0.6, 1, -1}},
+      {"eq-hist clip large", {0, 1, kBig, 70000, kBig + 1}, Tone::EqHist, {1, 0.25}, {-1, 0.25, 1, 0.5, 1}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [depth, steps] : {std::pair{8, 254.0}, std::pair{16, 65534.0}}) {
+      std::vector<std::uint64_t> expected;
+      for (const double t : c.brightness) expected.push_back(t < 0 ? 0 : LevelAt(t, steps));
+      EXPECT_EQ(Levels(depth, c.tone, c.counts, c.shape), expected) << c.what << " at " << depth << " bits";
+    }
+  }
+}
+
+TEST(ToneLevels, SixteenBitsSpanTheirWholeRange) {
+  const std::vector<std::uint64_t> counts = EveryCount();
+  for (const Tone tone : kLevelTones) {
+    const std::vector<std::uint16_t> levels = ToneLevels16(tone, counts);
+    EXPECT_EQ(levels[0], 0) << NameOf(tone);
+    EXPECT_EQ(levels[65535], 65535) << NameOf(tone);
+    for (std::size_t k = 1; k < 65536; ++k) ASSERT_GE(levels[k], levels[k - 1]) << NameOf(tone) << " at " << k;
+    for (std::size_t i = 0; i < counts.size(); ++i) ASSERT_EQ(levels[i] == 0, counts[i] == 0) << NameOf(tone) << i;
+  }
+  // Linear, the counts 0 to 65535: 1 + 65534 k / 65535 rounded, a level for almost every count.
+  const std::vector<std::uint16_t> linear = ToneLevels16(Tone::Linear, counts);
+  EXPECT_GT(std::set<std::uint16_t>(linear.begin(), linear.end()).size(), 65000u);
+}
+
+TEST(ToneLevels, AShapeOutsideItsRangeIsRefused) {
+  const std::vector<std::uint64_t> counts = {0, 1, 2};
+  for (const ToneShape shape : {ToneShape{0, 0}, ToneShape{-1, 0}, ToneShape{1, 1}, ToneShape{1, -0.1},
+                                ToneShape{std::nan(""), 0}}) {
+    EXPECT_THROW(ToneLevels(Tone::Linear, counts, shape), std::invalid_argument) << shape.gamma << ' ' << shape.clip;
+    EXPECT_THROW(ToneLevels16(Tone::Log, counts, shape), std::invalid_argument) << shape.gamma << ' ' << shape.clip;
+  }
 }
 
 TEST(ToneNames, NameEveryToneOnce) {

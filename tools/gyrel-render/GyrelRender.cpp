@@ -9,11 +9,13 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Colouring.h"
 #include "FileReplace.h"
 #include "FloatFailures.h"
 #include "ImageFile.h"
+#include "PngFile.h"
 #include "ProgressLine.h"
 #include "QuotedFileName.h"
 #include "PictureOptions.h"
@@ -60,8 +62,16 @@ int main(int argc, char** argv) {
     RenderAttractor({params, options.iterations, options.width, options.height, options.threads}, visits,
                     [&](const Progress& record) { progress.Report(record); });
     progress.End();
-    const auto file = EncodeImage(options.format, visits.width, visits.height,
-                                  ColourVisits(visits, options.tone, options.palette), PictureTexts(options));
+    std::vector<std::uint8_t> file;
+    if (options.depth == 16) {
+      const Samples16 picture =
+          ColourVisits16(visits, options.tone, options.palette, options.shape, options.background);
+      file = EncodePng16(visits.width, visits.height, picture.channels, picture.samples, PictureTexts(options));
+    } else {
+      file = EncodeImage(options.format, visits.width, visits.height,
+                         ColourVisits(visits, options.tone, options.palette, options.shape, options.background),
+                         PictureTexts(options));
+    }
     WriteFileReplacing(options.output, file);
   } catch (const FileCreateError& failure) {
     std::cerr << "gyrel-render: cannot create " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';

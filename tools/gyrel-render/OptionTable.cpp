@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "ImageFile.h"
@@ -76,6 +77,63 @@ std::string CheckCount(const std::string& text) {
 
 std::string CheckOutput(const std::string& path) {
   return ImageFormatOf(path) ? std::string() : QuotedFileName(path) + " must end in .bmp or .png";
+}
+
+// A plain decimal number (digits, a point, an exponent; no sign, no
+// blanks) from `low` to below or up to `high`; nullopt otherwise.
+std::optional<double> ParseDecimal(const std::string& text, double low, double high, bool highIncluded) {
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  double value = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  if (value < low || value > high || (!highIncluded && value == high)) return std::nullopt;
+  return value;
+}
+
+constexpr double kMinGamma = 0.01, kMaxGamma = 100;
+
+std::optional<double> ParseGamma(const std::string& text) { return ParseDecimal(text, kMinGamma, kMaxGamma, true); }
+std::optional<double> ParseClip(const std::string& text) { return ParseDecimal(text, 0, 1, false); }
+
+std::string CheckGamma(const std::string& text) {
+  return ParseGamma(text) ? std::string() : "'" + text + "' is not a number from 0.01 to 100";
+}
+
+std::string CheckClip(const std::string& text) {
+  return ParseClip(text) ? std::string() : "'" + text + "' is not a number from 0 to below 1";
+}
+
+// #RRGGBB, six hexadecimal digits in either case; nullopt otherwise.
+std::optional<Colour> ParseColour(const std::string& text) {
+  if (text.size() != 7 || text[0] != '#' ||
+      !std::all_of(text.begin() + 1, text.end(), [](unsigned char ch) { return std::isxdigit(ch) != 0; }))
+    return std::nullopt;
+  const auto channel = [&](std::size_t at) { return static_cast<std::uint8_t>(std::stoi(text.substr(at, 2), nullptr, 16)); };
+  return Colour::FromRgb(channel(1), channel(3), channel(5));
+}
+
+std::string CheckColour(const std::string& text) {
+  return ParseColour(text) ? std::string() : "'" + text + "' is not a colour #RRGGBB";
+}
+
+std::string ShowColour(Colour colour) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string text = "#";
+  for (const std::uint8_t channel : {colour.Red(), colour.Green(), colour.Blue()}) {
+    text += kDigits[channel >> 4];
+    text += kDigits[channel & 15];
+  }
+  return text;
+}
+
+constexpr std::array<std::string_view, 2> kDepthNames = {"8", "16"};
+std::span<const std::string_view> DepthNames() { return kDepthNames; }
+
+// Why an option of the tones' brightness means nothing beside the legacy tone.
+std::string LegacyHasOwnColours(const RenderOptions& options) {
+  return options.tone != Tone::Legacy ? std::string()
+                                      : "the legacy tone has colours of its own; give --tone one of " +
+                                            ListOf(ToneNames().subspan(1));
 }
 
 using Kind = RenderOption::Kind;
@@ -165,16 +223,68 @@ const std::array kTable = {
                  .store =
                      [](RenderOptions& options, const std::string& text) { options.palette = *PaletteNamed(text); },
                  .show = [](const RenderOptions& options) { return std::string(NameOf(options.palette)); },
-                 .inapplicable =
-                     [](const RenderOptions& options) {
-                       return options.tone != Tone::Legacy
-                                  ? std::string()
-                                  : "the legacy tone has colours of its own; give --tone one of " +
-                                        ListOf(ToneNames().subspan(1));
-                     },
+                 .inapplicable = LegacyHasOwnColours,
                  .showsDefault = true,
                  .decidesPicture = true,
                  .completion = Completion::Choices},
+    RenderOption{.names = "--depth",
+                 .help = "bits a channel; 16: a 16-bit PNG, for every tone but legacy",
+                 .choices = DepthNames,
+                 .choiceOf = "a depth",
+                 .store = [](RenderOptions& options, const std::string& text) { options.depth = text == "16" ? 16 : 8; },
+                 .show = [](const RenderOptions& options) { return std::to_string(options.depth); },
+                 .inapplicable =
+                     [](const RenderOptions& options) {
+                       if (options.depth == 8) return std::string();
+                       if (options.format == ImageFormat::Bmp) return std::string("a BMP file is 24-bit; write a .png file");
+                       if (options.tone == Tone::Legacy) {
+                         return "the legacy tone is the window's 8-bit colours; give --tone one of " +
+                                ListOf(ToneNames().subspan(1));
+                       }
+                       return std::string();
+                     },
+                 .atDefault = [](const RenderOptions& options) { return options.depth == 8; },
+                 .showsDefault = true,
+                 .decidesPicture = true,
+                 .completion = Completion::Choices},
+    RenderOption{.names = "--gamma",
+                 .valueName = "G",
+                 .help = "brightness to the power 1/G: above 1 brightens the dark parts",
+                 .check = CheckGamma,
+                 .store =
+                     [](RenderOptions& options, const std::string& text) {
+                       options.shape.gamma = *ParseGamma(text);
+                       options.gammaText = text;
+                     },
+                 .show = [](const RenderOptions& options) { return options.gammaText; },
+                 .inapplicable = LegacyHasOwnColours,
+                 .atDefault = [](const RenderOptions& options) { return options.shape.gamma == 1; },
+                 .showsDefault = true,
+                 .decidesPicture = true},
+    RenderOption{.names = "--clip",
+                 .valueName = "P",
+                 .help = "share of visited pixels, the most visited, at full brightness",
+                 .check = CheckClip,
+                 .store =
+                     [](RenderOptions& options, const std::string& text) {
+                       options.shape.clip = *ParseClip(text);
+                       options.clipText = text;
+                     },
+                 .show = [](const RenderOptions& options) { return options.clipText; },
+                 .inapplicable = LegacyHasOwnColours,
+                 .atDefault = [](const RenderOptions& options) { return options.shape.clip == 0; },
+                 .showsDefault = true,
+                 .decidesPicture = true},
+    RenderOption{.names = "--background",
+                 .valueName = "#RRGGBB",
+                 .help = "colour of the pixels never visited",
+                 .check = CheckColour,
+                 .store = [](RenderOptions& options,
+                             const std::string& text) { options.background = *ParseColour(text); },
+                 .show = [](const RenderOptions& options) { return ShowColour(options.background); },
+                 .atDefault = [](const RenderOptions& options) { return options.background == Black; },
+                 .showsDefault = true,
+                 .decidesPicture = true},
     RenderOption{.kind = Kind::From,
                  .names = "--from",
                  .valueName = "PICTURE",

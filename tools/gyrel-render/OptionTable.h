@@ -43,6 +43,9 @@ struct RenderOption {
   // Why the option has no meaning beside the others in `options` (the
   // palette beside the legacy tone); empty where it has one.
   std::string (*inapplicable)(const RenderOptions& options) = nullptr;
+  // Where it holds, a picture's options leave the option out: the option at
+  // its default, which pictures made before it existed do not say either.
+  bool (*atDefault)(const RenderOptions& options) = nullptr;
   bool required = false;
   // The help shows the default (what `show` gives for RenderOptions{}).
   bool showsDefault = false;

@@ -57,6 +57,7 @@ std::string PictureOptionsText(const RenderOptions& options) {
   std::string text;
   for (const RenderOption& option : RenderOptionTable()) {
     if (!option.decidesPicture || (option.inapplicable && !option.inapplicable(options).empty())) continue;
+    if (option.atDefault && option.atDefault(options)) continue;
     text.append(text.empty() ? "" : " ").append(MainName(option)).append(" ").append(Quoted(option.show(options)));
   }
   return text;

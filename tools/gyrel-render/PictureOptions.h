@@ -18,7 +18,9 @@ inline constexpr std::string_view kPictureOptionsKeyword = "gyrel-render options
 // The options that decide the picture, as gyrel-render's command line would
 // take them, in the order of the option table: a, b and c as typed, then
 // the iterations, the size, the tone and, for every tone but legacy, the
-// palette; an option without a meaning beside the others is left out. Words that a POSIX shell
+// palette, then the depth, gamma, clip and background where they are not at
+// their defaults; an option without a meaning beside the others is left
+// out. Words that a POSIX shell
 // would split are in single quotes, so the text can be pasted after
 // "gyrel-render".
 std::string PictureOptionsText(const RenderOptions& options);

@@ -72,6 +72,8 @@ struct Given {
 // palette beside --tone legacy) is left out.
 std::vector<Given> WithPictureOptions(std::vector<Given> given, const OptionPairs& pairs) {
   RenderOptions all, picture;
+  // The picture's options are those of a PNG file.
+  picture.format = ImageFormat::Png;
   for (const Given& value : given) value.option->store(all, value.text);
   for (const RenderOption& option : RenderOptionTable()) {
     const std::string* text = PictureValue(pairs, option);

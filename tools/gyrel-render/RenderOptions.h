@@ -8,6 +8,7 @@
 
 #include "Extended.h"
 #include "ImageFile.h"
+#include "Colour.h"
 #include "Palette.h"
 #include "Tone.h"
 
@@ -24,6 +25,11 @@ struct RenderOptions {
   std::string aText = "1.5", bText = "1.5", cText = "1.5";
   Tone tone = Tone::Legacy;
   Palette palette = Palette::Grey;  // for every tone but legacy
+  int depth = 8;                     // bits a channel: 16 for a PNG of every tone but legacy
+  ToneShape shape;                   // gamma and clip, for every tone but legacy
+  Colour background = Black;         // the pixels never visited
+  // The gamma and the clip as typed, for the options a PNG file keeps.
+  std::string gammaText = "1", clipText = "0";
 };
 
 // Either options to render with, or the exit status after --help, --version
