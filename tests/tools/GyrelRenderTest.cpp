@@ -14,6 +14,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +55,34 @@ Picture DecodePng(const fs::path& path) {
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);
   for (std::size_t i = 0; i < rgb.size(); i += 3) picture.colours.push_back(Colour(rgb[i + 2] << 16 | rgb[i + 1] << 8 | rgb[i]));
+  return picture;
+}
+
+// A 16-bit PNG's samples as they are stored (big-endian in the file), with
+// its channels: 1 for grey, 3 for RGB; no channels where it is no such file.
+Samples16 DecodePng16(const fs::path& path) {
+  Samples16 picture{0, {}};
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return picture;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    const int type = png_get_color_type(png, info);
+    if (png_get_bit_depth(png, info) == 16 && (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB)) {
+      const int channels = type == PNG_COLOR_TYPE_GRAY ? 1 : 3;
+      const png_bytepp rows = png_get_rows(png, info);
+      for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y) {
+        for (png_uint_32 x = 0; x < png_get_image_width(png, info) * channels; ++x) {
+          picture.samples.push_back(static_cast<std::uint16_t>(rows[y][2 * x] << 8 | rows[y][2 * x + 1]));
+        }
+      }
+      picture.channels = channels;
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
   return picture;
 }
 
@@ -163,6 +193,19 @@ TEST_F(GyrelRender, BadCommandLinesNameTheirFault) {
                         Case{"--tone log --palette pink" + out, "--palette: 'pink' is not a palette: grey, magma or viridis"},
                         Case{"--palette magma" + out, "--palette: the legacy tone has colours of its own"},
                         Case{"--tone legacy --palette grey" + out, "--palette: the legacy tone"},
+                        Case{"--tone log --depth 16" + out, "--depth: a BMP file is 24-bit"},
+                        Case{"--depth 16 -o '" + Path("bad.png") + "'", "--depth: the legacy tone is the window's 8-bit colours"},
+                        Case{"--tone log --depth 12" + out, "--depth: '12' is not a depth: 8 or 16"},
+                        Case{"--tone log --gamma 0" + out, "--gamma: '0' is not a number from 0.01 to 100"},
+                        Case{"--tone log --gamma 101" + out, "--gamma: '101'"}, Case{"--tone log --gamma -2" + out, "--gamma: '-2'"},
+                        Case{"--tone log --gamma nan" + out, "--gamma: 'nan'"}, Case{"--tone log --gamma 2x" + out, "--gamma: '2x'"},
+                        Case{"--gamma 2" + out, "--gamma: the legacy tone has colours of its own"},
+                        Case{"--tone sqrt --clip 1" + out, "--clip: '1' is not a number from 0 to below 1"},
+                        Case{"--tone sqrt --clip -0.1" + out, "--clip: '-0.1'"}, Case{"--tone sqrt --clip ' 0.5'" + out, "--clip: ' 0.5'"},
+                        Case{"--clip 0.01" + out, "--clip: the legacy tone"},
+                        Case{"--background red" + out, "--background: 'red' is not a colour #RRGGBB"},
+                        Case{"--background '#12345g'" + out, "--background: '#12345g'"},
+                        Case{"--background '#1234567'" + out, "--background: '#1234567'"},
                         Case{"-o '" + Path("bad.txt") + "'", "must end in .bmp or .png"},
                         Case{"", "--output is required"}, Case{"--frobnicate" + out, "--frobnicate"}}) {
     const Outcome outcome = Run(c.arguments);
@@ -399,6 +442,111 @@ TEST_F(GyrelRender, FromRemakesThePictureAndOptionsBesideItOverride) {
   ASSERT_EQ(Run("--from '" + Path("first.png") + "' --tone legacy -o '" + Path("remade.bmp") + "'").status, 0);
   EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("remade.bmp"))).colours,
                     EnginePicture(Params(-1.1L, 0.2L, 2.0L), 20000, 90, 60), 90);
+}
+
+// Each option of the tone's shape changes the picture as the colouring
+// says, and a PNG keeps it; at its default it changes nothing, not even the
+// options a PNG keeps.
+TEST_F(GyrelRender, TheToneIsShapedAndThePngSaysHow) {
+  VisitCounts visits;
+  RenderAttractor({Params(-1.1L, 0.2L, 2.0L), 30000, 120, 90}, visits, [](const Progress&) {});
+  const std::string base = "-a -1.1 -b 0.2 -c 2 -n 30000 --size 120x90 --tone sqrt --palette magma";
+  ASSERT_EQ(Run(base + " -o '" + Path("plain.png") + "'").status, 0);
+  const std::vector<std::uint8_t> plain = ReadBytes(Path("plain.png"));
+  struct Case {
+    std::string options;
+    ToneShape shape;
+    Colour background;
+    std::string kept;  // what the options text adds
+  };
+  for (const Case& c : {Case{"--gamma 2.2", {2.2, 0}, Black, " --gamma 2.2"},
+                        Case{"--clip 0.001", {1, 0.001}, Black, " --clip 0.001"},
+                        Case{"--background '#1A2b3C'", {}, Colour::FromRgb(0x1A, 0x2B, 0x3C), " --background '#1a2b3c'"},
+                        Case{"--background '#000000' --clip 0.05 --gamma 0.5", {0.5, 0.05}, Black, " --gamma 0.5 --clip 0.05"},
+                        Case{"--depth 8 --gamma 1.0 --clip 0 --background '#000000'", {}, Black, ""}}) {
+    const Outcome outcome = Run(base + " " + c.options + " -o '" + Path("shaped.png") + "'");
+    ASSERT_EQ(outcome.status, 0) << c.options << ": " << outcome.err;
+    EXPECT_PICTURE_EQ(DecodePng(Path("shaped.png")).colours,
+                      ColourVisits(visits, Tone::Sqrt, Palette::Magma, c.shape, c.background), 120)
+        << c.options;
+    EXPECT_EQ(ReadPngTexts(ReadBytes(Path("shaped.png"))).back().text,
+              "-a -1.1 -b 0.2 -c 2 --iterations 30000 --size 120x90 --tone sqrt --palette magma" + c.kept)
+        << c.options;
+    if (c.kept.empty()) EXPECT_EQ(ReadBytes(Path("shaped.png")), plain) << c.options;
+    if (!c.kept.empty()) EXPECT_NE(ReadBytes(Path("shaped.png")), plain) << c.options;
+  }
+  // The legacy tone takes a background too, in a BMP file as well.
+  ASSERT_EQ(Run("-a -1.1 -b 0.2 -c 2 -n 30000 --size 120x90 --background '#204060' -o '" + Path("legacy.bmp") + "'")
+                .status,
+            0);
+  EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("legacy.bmp"))).colours,
+                    ColourVisits(visits, Tone::Legacy, Palette::Grey, {}, Colour::FromRgb(0x20, 0x40, 0x60)), 120);
+}
+
+TEST_F(GyrelRender, SixteenBitPicturesHoldTheToneAtSixteenBits) {
+  VisitCounts visits;
+  RenderAttractor({Params(-1.1L, 0.2L, 2.0L), 30000, 70, 50}, visits, [](const Progress&) {});
+  struct Case {
+    std::string options;
+    Tone tone;
+    Palette palette;
+    ToneShape shape;
+    Colour background;
+    int channels;
+  };
+  for (const Case& c : {Case{"--tone linear", Tone::Linear, Palette::Grey, {}, Black, 1},
+                        Case{"--tone log --palette magma --gamma 1.5", Tone::Log, Palette::Magma, {1.5, 0}, Black, 3},
+                        Case{"--tone eq-hist --palette viridis --clip 0.01 --background '#ffffff'", Tone::EqHist,
+                             Palette::Viridis, {1, 0.01}, White, 3},
+                        Case{"--tone sqrt --background '#405060'", Tone::Sqrt, Palette::Grey, {}, Colour::FromRgb(0x40, 0x50, 0x60), 3}}) {
+    const std::string options = "-a -1.1 -b 0.2 -c 2 -n 30000 --size 70x50 " + c.options;
+    const Outcome outcome = Run(options + " --depth 16 -o '" + Path("deep.png") + "'");
+    ASSERT_EQ(outcome.status, 0) << c.options << ": " << outcome.err;
+    const Samples16 picture = DecodePng16(Path("deep.png"));
+    const Samples16 expected = ColourVisits16(visits, c.tone, c.palette, c.shape, c.background);
+    ASSERT_EQ(picture.channels, c.channels) << c.options;
+    EXPECT_EQ(picture.samples, expected.samples) << c.options;
+    if (c.channels == 1) {
+      EXPECT_EQ(picture.samples, ToneLevels16(c.tone, visits, c.shape)) << "grey is the 16-bit level itself";
+    }
+    // The same options at 8 bits give the tone's 8-bit levels, not the 16-bit ones cut.
+    ASSERT_EQ(Run(options + " -o '" + Path("shallow.png") + "'").status, 0);
+    EXPECT_PICTURE_EQ(DecodePng(Path("shallow.png")).colours,
+                      ColourVisits(visits, c.tone, c.palette, c.shape, c.background), 70)
+        << c.options;
+  }
+}
+
+TEST_F(GyrelRender, FromTakesTheShapeAndTheDepthBack) {
+  const std::string options =
+      "-a -1.1 -b 0.2 -c 2 -n 20000 --size 90x60 --tone log --palette viridis --depth 16 --gamma 1.5 --clip 0.001 "
+      "--background '#102030'";
+  ASSERT_EQ(Run(options + " -o '" + Path("first.png") + "'").status, 0);
+  EXPECT_EQ(ReadPngTexts(ReadBytes(Path("first.png"))).back().text,
+            "-a -1.1 -b 0.2 -c 2 --iterations 20000 --size 90x60 --tone log --palette viridis --depth 16 --gamma 1.5 "
+            "--clip 0.001 --background '#102030'");
+  struct Case {
+    const char* beside;
+    std::string direct;
+    const char* output;
+  };
+  for (const Case& c :
+       {Case{"", options, "remade.png"},
+        Case{"--gamma 3 --depth 8", "-a -1.1 -b 0.2 -c 2 -n 20000 --size 90x60 --tone log --palette viridis --gamma 3 "
+                                    "--clip 0.001 --background '#102030'",
+             "remade.png"},
+        // The depth, the gamma and the clip belong to the tones: the legacy one leaves them out.
+        Case{"--tone legacy", "-a -1.1 -b 0.2 -c 2 -n 20000 --size 90x60 --background '#102030'", "remade.png"},
+        // A BMP file is 8-bit: the picture's depth is left out.
+        Case{"", "-a -1.1 -b 0.2 -c 2 -n 20000 --size 90x60 --tone log --palette viridis --gamma 1.5 --clip 0.001 "
+                 "--background '#102030'",
+             "remade.bmp"}}) {
+    const std::string remadePath = Path(c.output), directPath = Path(c.output).insert(Path(c.output).size() - 4, "-direct");
+    const Outcome remade = Run("--from '" + Path("first.png") + "' " + c.beside + " -o '" + remadePath + "'");
+    ASSERT_EQ(remade.status, 0) << c.beside << ": " << remade.err;
+    ASSERT_EQ(Run(c.direct + " -o '" + directPath + "'").status, 0) << c.direct;
+    EXPECT_EQ(ReadBytes(remadePath), ReadBytes(directPath)) << c.beside << " into " << c.output;
+  }
 }
 
 TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {

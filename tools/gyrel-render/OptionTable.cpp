@@ -82,7 +82,7 @@ std::string CheckOutput(const std::string& path) {
 // A plain decimal number (digits, a point, an exponent; no sign, no
 // blanks) from `low` to below or up to `high`; nullopt otherwise.
 std::optional<double> ParseDecimal(const std::string& text, double low, double high, bool highIncluded) {
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  if (text.empty() || (!std::isdigit(static_cast<unsigned char>(text.front())) && text.front() != '.')) return std::nullopt;
   double value = 0;
   const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
