@@ -56,18 +56,37 @@ std::vector<std::string> Paragraphs(const std::string& options) {
 TEST(ManualPage, SaysWhichOptionsAPngKeeps) {
   RenderOptions options;
   options.tone = Tone::Log;  // so the palette is kept too
+  // Away from their defaults, so that the options a PNG leaves out at their
+  // defaults are kept too.
+  options.format = ImageFormat::Png;
+  options.depth = 16;
+  options.shape = {2, 0.01};
+  options.background = White;
   std::set<std::string> kept;
   for (const auto& [name, value] : SplitPictureOptions(PictureOptionsText(options))) {
     kept.insert(Roff((name.size() == 1 ? "-" : "--") + name));
   }
+  RenderOptions atDefaults;
+  atDefaults.tone = Tone::Log;
+  std::set<std::string> keptAtDefaults;
+  for (const auto& [name, value] : SplitPictureOptions(PictureOptionsText(atDefaults))) {
+    keptAtDefaults.insert(Roff((name.size() == 1 ? "-" : "--") + name));
+  }
   int marked = 0;
   for (const std::string& paragraph : Paragraphs(ManualOptions())) {
-    const bool keeps = paragraph.find("A PNG file keeps it.") != std::string::npos;
+    const bool keeps = paragraph.find("A PNG file keeps it") != std::string::npos;
     marked += keeps;
     const bool named = std::any_of(kept.begin(), kept.end(), [&](const std::string& name) {
       return paragraph.find("\\fB" + name + "\\fR") != std::string::npos;
     });
     EXPECT_EQ(keeps, named) << paragraph;
+    // Those a PNG leaves out at their defaults say so.
+    const bool keptAtDefault = std::any_of(keptAtDefaults.begin(), keptAtDefaults.end(), [&](const std::string& name) {
+      return paragraph.find("\\fB" + name + "\\fR") != std::string::npos;
+    });
+    EXPECT_EQ(paragraph.find("A PNG file keeps it unless it is the default.") != std::string::npos,
+              named && !keptAtDefault)
+        << paragraph;
   }
   EXPECT_EQ(marked, static_cast<int>(kept.size()));
 }
