@@ -29,6 +29,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slot
 Slot slots[4];
 std::atomic<int> deferring{0};
 std::atomic<int> pendingSignal{0};
+std::atomic<bool> signalWaiting{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler sets signalWaiting");
 
 // Async-signal-safe: removes the armed files, restores the default action
 // and raises the signal again, which ends the process once the handler that
@@ -52,6 +54,7 @@ void TakeCourse(int signal) {
 void OnEndingSignal(int signal) {
   int none = 0;
   pendingSignal.compare_exchange_strong(none, signal);
+  signalWaiting.store(true);
   if (deferring.load() > 0) return;
   const int pending = pendingSignal.exchange(0);
   if (pending != 0) TakeCourse(pending);
@@ -95,6 +98,8 @@ RemovedOnSignal::RemovedOnSignal(int directoryFd, const char* name) noexcept : s
 RemovedOnSignal::~RemovedOnSignal() {
   if (slot_ >= 0) slots[slot_].state.store(Slot::Free);
 }
+
+const std::atomic<bool>& EndingSignalWaiting() { return signalWaiting; }
 
 SignalsDeferred::SignalsDeferred() noexcept { deferring.fetch_add(1); }
 

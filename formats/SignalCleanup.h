@@ -4,6 +4,8 @@
 // removed, and a file being rewritten in place is finished first. Then the
 // signal takes its usual course, so that a shell sees 130, 143 or 129.
 
+#include <atomic>
+
 namespace gyrel {
 
 // Installs the handler for the three signals; call once, early in main. A
@@ -34,7 +36,9 @@ class RemovedOnSignal {
 };
 
 // While it lives, the signals wait; when the last one ends, the first
-// signal that arrived meanwhile takes its course.
+// signal that arrived meanwhile takes its course. Work that can stop
+// between steps watches EndingSignalWaiting() meanwhile, so that it ends
+// early, keeps what it has done, and lets the signal take its course.
 class SignalsDeferred {
  public:
   SignalsDeferred() noexcept;
@@ -42,5 +46,9 @@ class SignalsDeferred {
   SignalsDeferred(const SignalsDeferred&) = delete;
   SignalsDeferred& operator=(const SignalsDeferred&) = delete;
 };
+
+// Set once one of the signals has arrived (and, while they wait, not yet
+// taken its course).
+const std::atomic<bool>& EndingSignalWaiting();
 
 }  // namespace gyrel

@@ -14,7 +14,7 @@ namespace {
 
 // The layout, field by field, is in the README. Every integer is
 // little-endian; the file ends with the CRC-32 of all that comes before.
-constexpr std::array<std::uint8_t, 8> kMagic = {0x89, 'G', 'Y', 'R', 'E', 'L', 'S', '\n'};
+constexpr auto kMagic = kStateFileMagic;
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kReal6Bytes = 6;
 constexpr std::size_t kPointBytes = 2 * kReal6Bytes;

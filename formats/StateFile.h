@@ -16,6 +16,9 @@
 
 namespace gyrel {
 
+// The first bytes of every state file, of any version.
+inline constexpr std::array<std::uint8_t, 8> kStateFileMagic = {0x89, 'G', 'Y', 'R', 'E', 'L', 'S', '\n'};
+
 // The file is not a Gyrel state file, is of another version, or is
 // damaged; what() says which, on one line.
 class StateFileError : public std::runtime_error {

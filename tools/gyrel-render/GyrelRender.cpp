@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,15 +16,20 @@
 #include "FileReplace.h"
 #include "FloatFailures.h"
 #include "ImageFile.h"
+#include "NpyFile.h"
 #include "PngFile.h"
 #include "ProgressLine.h"
 #include "QuotedFileName.h"
 #include "PictureOptions.h"
 #include "RenderOptions.h"
+#include "RenderStateRecord.h"
 #include "Renderer.h"
 #include "SignalCleanup.h"
+#include "StateFile.h"
 
 namespace {
+
+using namespace gyrel;
 
 // A number that reads but does not fit six bytes fails as a store does;
 // the message names the option.
@@ -33,6 +39,52 @@ gyrel::Real6 Parameter(const char* option, gyrel::Extended value) {
   } catch (const gyrel::EOverflow& failure) {
     throw std::runtime_error(std::string(option) + ": " + failure.what());
   }
+}
+
+void SaveState(const RenderOptions& options, const ScanState& scan, const VisitCounts& visits, bool countsComplete) {
+  std::vector<CountCarry> carries;
+  WriteFileReplacing(options.statePath, EncodeState(RecordOf(options, scan, countsComplete), ViewOf(visits, carries)));
+}
+
+// The counts of the render the options ask for, going on from `start`:
+// only what the state has not done yet runs. With --state, a signal during
+// the first pass stops it between two blocks and the state reached is
+// kept, then the signal takes its course; the finished first pass is kept
+// before the plot, so that a signal during the plot (short, on every core)
+// loses only the plot.
+void CountFrom(std::optional<RenderState> start, const RenderOptions& options, const RenderRequest& request,
+               VisitCounts& visits, const ReportProgress& report) {
+  const bool keepsState = !options.statePath.empty();
+  ScanState scan;
+  bool countsDone = false;
+  if (start) {
+    scan = ScanOf(start->record);
+    const Counts& counts = start->counts;
+    if (start->record.countsComplete && counts.width == request.width && counts.height == request.height) {
+      visits = VisitsOf(std::move(start->counts));
+      if (scan.stepsDone < request.n) ExtendRender(request, scan, visits, report);
+      countsDone = true;
+    }
+    start.reset();
+  }
+  if (!countsDone) {
+    if (scan.stepsDone < request.n) {
+      std::optional<SignalsDeferred> stoppable;
+      if (keepsState) stoppable.emplace();
+      ScanFor(request, scan, report, keepsState ? &EndingSignalWaiting() : nullptr);
+      if (keepsState) {
+        visits.Reset(request.width, request.height);
+        SaveState(options, scan, visits, false);
+      }
+    }  // a signal that stopped the first pass takes its course here
+    PlotScanned(request, scan, visits, report);
+  }
+  if (keepsState) SaveState(options, scan, visits, true);
+}
+
+void SaveCounts(const std::string& path, const VisitCounts& visits) {
+  std::vector<CountCarry> carries;
+  WriteFileReplacing(path, EncodeNpy(ViewOf(visits, carries)));
 }
 
 }  // namespace
@@ -50,7 +102,7 @@ int main(int argc, char** argv) {
   InstallSignalCleanup();
   // Past `ulimit -f` the save fails with a message and the old file back.
   FailWritesPastTheSizeLimit();
-  const ParsedCommandLine command = ParseRenderOptions(argc, argv, std::cout, std::cerr);
+  ParsedCommandLine command = ParseRenderOptions(argc, argv, std::cout, std::cerr);
   if (!command.options) return command.exitStatus;
   const RenderOptions& options = *command.options;
 
@@ -58,9 +110,14 @@ int main(int argc, char** argv) {
   ProgressLine progress(std::min(options.threads, UsableCores()), std::cerr, ::isatty(STDERR_FILENO) == 1);
   try {
     const MapParams params{Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
+    const RenderRequest request{params, options.iterations, options.width, options.height, options.threads};
+    const ReportProgress report = [&](const Progress& record) { progress.Report(record); };
     VisitCounts visits;
-    RenderAttractor({params, options.iterations, options.width, options.height, options.threads}, visits,
-                    [&](const Progress& record) { progress.Report(record); });
+    if (command.start || !options.statePath.empty()) {
+      CountFrom(std::move(command.start), options, request, visits, report);
+    } else {
+      RenderAttractor(request, visits, report);
+    }
     progress.End();
     std::vector<std::uint8_t> file;
     if (options.depth == 16) {
@@ -73,6 +130,7 @@ int main(int argc, char** argv) {
                          PictureTexts(options));
     }
     WriteFileReplacing(options.output, file);
+    if (!options.countsPath.empty()) SaveCounts(options.countsPath, visits);
   } catch (const FileCreateError& failure) {
     std::cerr << "gyrel-render: cannot create " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
     return 1;

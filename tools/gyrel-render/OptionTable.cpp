@@ -136,6 +136,14 @@ std::string LegacyHasOwnColours(const RenderOptions& options) {
                                             ListOf(ToneNames().subspan(1));
 }
 
+std::string CheckCountsFile(const std::string& path) {
+  return path.size() > 4 && path.ends_with(".npy") ? std::string() : QuotedFileName(path) + " must end in .npy";
+}
+
+std::string CheckFileName(const std::string& path) {
+  return path.empty() ? "'' is not a file name" : std::string();
+}
+
 using Kind = RenderOption::Kind;
 using Completion = RenderOption::Completion;
 
@@ -206,6 +214,20 @@ const std::array kTable = {
                      },
                  .show = [](const RenderOptions& options) { return options.output; },
                  .required = true,
+                 .completion = Completion::Files},
+    RenderOption{.names = "--counts",
+                 .valueName = "FILE",
+                 .help = "also write the visit counts as a NumPy array, .npy",
+                 .check = CheckCountsFile,
+                 .store = [](RenderOptions& options, const std::string& text) { options.countsPath = text; },
+                 .show = [](const RenderOptions& options) { return options.countsPath; },
+                 .completion = Completion::Files},
+    RenderOption{.names = "--state",
+                 .valueName = "FILE",
+                 .help = "keep what the render needs to go on in FILE; a state of this render there is taken up",
+                 .check = CheckFileName,
+                 .store = [](RenderOptions& options, const std::string& text) { options.statePath = text; },
+                 .show = [](const RenderOptions& options) { return options.statePath; },
                  .completion = Completion::Files},
     RenderOption{.names = "--tone",
                  .help = "visits to brightness (legacy: the window's colours)",

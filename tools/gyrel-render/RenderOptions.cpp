@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <sched.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <ostream>
@@ -12,6 +15,7 @@
 #include "PictureOptions.h"
 #include "PngTextReader.h"
 #include "QuotedFileName.h"
+#include "RenderStateRecord.h"
 
 namespace gyrel {
 namespace {
@@ -24,17 +28,49 @@ struct UsageFault {
 // A file --from cannot read, worded for "gyrel-render: --from: cannot read ...".
 struct UnreadablePicture {
   std::string path, reason;
+  std::string option = "--from";
 };
 
 using OptionPairs = std::vector<std::pair<std::string, std::string>>;
 
-// The options a PNG file of gyrel-render keeps, as (option, value) pairs
-// named without their dashes.
-OptionPairs OptionsKeptIn(const std::string& path) {
+// A state file read whole, or refused as a usage fault naming `option`.
+RenderState StateIn(const std::string& option, const std::string& path, const BoundedFileReader& file) {
+  const std::string prefix = option + ": " + QuotedFileName(path);
+  try {
+    RenderState state = ReadState(file);
+    if (const std::string fault = InconsistencyOf(state); !fault.empty()) {
+      throw UsageFault{prefix + ": damaged state file: " + fault};
+    }
+    return state;
+  } catch (const FileReadError& failure) {
+    throw UnreadablePicture{path, failure.what(), option};
+  } catch (const StateFileError& failure) {
+    throw UsageFault{prefix + ": " + failure.what()};
+  }
+}
+
+bool StartsAsAStateFile(const BoundedFileReader& file) {
+  std::array<std::uint8_t, kStateFileMagic.size()> first{};
+  return file.ReadAt(0, first) == first.size() && first == kStateFileMagic;
+}
+
+// The options a PNG or a state file of gyrel-render keeps, as (option,
+// value) pairs named without their dashes; a state file's state too.
+OptionPairs OptionsKeptIn(const std::string& path, std::optional<RenderState>& state) {
   std::vector<PngText> texts;
   const std::string prefix = "--from: " + QuotedFileName(path);
+  state.reset();
   try {
-    texts = ReadPngTexts(BoundedFileReader(path));
+    const BoundedFileReader file(path);
+    if (StartsAsAStateFile(file)) {
+      state = StateIn("--from", path, file);
+      try {
+        return SplitPictureOptions(state->record.options);
+      } catch (const std::invalid_argument& failure) {
+        throw UsageFault{prefix + ": damaged state file: its options cannot be read: " + failure.what()};
+      }
+    }
+    texts = ReadPngTexts(file);
   } catch (const FileReadError& failure) {
     throw UnreadablePicture{path, failure.what()};
   } catch (const PngReadError& failure) {
@@ -98,6 +134,26 @@ std::vector<Given> WithPictureOptions(std::vector<Given> given, const OptionPair
   return given;
 }
 
+// The --state file's state where it exists, to be taken up: a file that is
+// no state file, or one of another render, is not overwritten.
+std::optional<RenderState> StateToTakeUp(const RenderOptions& options) {
+  const std::string& path = options.statePath;
+  std::optional<BoundedFileReader> file;
+  try {
+    file.emplace(path);
+  } catch (const FileReadError& failure) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt;  // a new render
+    throw UnreadablePicture{path, failure.what(), "--state"};
+  }
+  RenderState state = StateIn("--state", path, *file);
+  if (const std::string mismatch = MismatchOf(state.record, options); !mismatch.empty()) {
+    throw UsageFault{"--state: " + QuotedFileName(path) + ": " + mismatch +
+                     "; give another file, or take it up with --from"};
+  }
+  return state;
+}
+
 }  // namespace
 
 std::string VersionText() {
@@ -158,6 +214,9 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
   }
 
   std::vector<Given> given;
+  RenderOptions options;
+  options.threads = UsableCores();
+  std::optional<RenderState> start;
   try {
     app.parse(argc, argv);
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -169,39 +228,41 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
       OptionPairs pairs;
       for (const std::string& path : from->results()) {
         if (path.empty()) throw UsageFault{"--from: '' is not a file name"};
-        pairs = OptionsKeptIn(path);
+        pairs = OptionsKeptIn(path, start);
       }
       given = WithPictureOptions(std::move(given), pairs);
     }
+    for (const Given& value : given) value.option->store(options, value.text);
+    // Options given beside a state that it cannot serve (other parameters)
+    // make a new render, as beside a picture.
+    if (start && !MismatchOf(start->record, options).empty()) start.reset();
+    if (!start && !options.statePath.empty()) start = StateToTakeUp(options);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
-    return {std::nullopt, 0};
+    return {std::nullopt, 0, std::nullopt};
   } catch (const CLI::CallForVersion&) {
     out << app.version() << '\n';
-    return {std::nullopt, 0};
+    return {std::nullopt, 0, std::nullopt};
   } catch (const CLI::ParseError& failure) {
     err << "gyrel-render: " << failure.what() << " (see gyrel-render --help)\n";
-    return {std::nullopt, 2};
+    return {std::nullopt, 2, std::nullopt};
   } catch (const UnreadablePicture& failure) {
-    // --from's file is missing, no regular file, or unreadable.
-    err << "gyrel-render: --from: cannot read " << QuotedFileName(failure.path) << ": " << failure.reason << '\n';
-    return {std::nullopt, 2};
+    // --from's file (or an existing --state file) is missing, no regular file, or unreadable.
+    err << "gyrel-render: " << failure.option << ": cannot read " << QuotedFileName(failure.path) << ": " << failure.reason << '\n';
+    return {std::nullopt, 2, std::nullopt};
   } catch (const UsageFault& fault) {
     err << "gyrel-render: " << fault.message << " (see gyrel-render --help)\n";
-    return {std::nullopt, 2};
+    return {std::nullopt, 2, std::nullopt};
   }
 
-  RenderOptions options;
-  options.threads = UsableCores();
-  for (const Given& value : given) value.option->store(options, value.text);
   for (const Given& value : given) {
     const std::string fault = value.option->inapplicable ? value.option->inapplicable(options) : std::string();
     if (!fault.empty()) {
       err << "gyrel-render: " << MainName(*value.option) << ": " << fault << " (see gyrel-render --help)\n";
-      return {std::nullopt, 2};
+      return {std::nullopt, 2, std::nullopt};
     }
   }
-  return {options, 0};
+  return {options, 0, std::move(start)};
 }
 
 }  // namespace gyrel

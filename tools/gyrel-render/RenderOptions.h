@@ -10,6 +10,7 @@
 #include "ImageFile.h"
 #include "Colour.h"
 #include "Palette.h"
+#include "StateFile.h"
 #include "Tone.h"
 
 namespace gyrel {
@@ -21,6 +22,10 @@ struct RenderOptions {
   int width = 640, height = 480;
   std::string output;
   ImageFormat format = ImageFormat::Bmp;
+  // Files beside the picture: the visit counts (.npy) and the render's
+  // state; empty for none. They name files and do not decide the picture.
+  std::string countsPath;
+  std::string statePath;
   // a, b and c as typed, for the options a PNG file keeps.
   std::string aText = "1.5", bText = "1.5", cText = "1.5";
   Tone tone = Tone::Legacy;
@@ -34,11 +39,14 @@ struct RenderOptions {
 
 // Either options to render with, or the exit status after --help, --version
 // or a bad command line (status 2, with a one-line message on `err`).
-// --from PICTURE takes the options a PNG file of gyrel-render keeps; those
-// given beside it override them.
+// --from FILE takes the options a PNG or a state file of gyrel-render
+// keeps; those given beside it override them. The state to go on from is
+// --from's state file, where it suits the options, else the --state file,
+// where it exists: that one must suit them.
 struct ParsedCommandLine {
   std::optional<RenderOptions> options;
   int exitStatus = 0;
+  std::optional<RenderState> start;
 };
 
 // The iterations -n takes: plain decimal integers from 1 to this.

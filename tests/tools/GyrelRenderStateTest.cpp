@@ -1,0 +1,259 @@
+// gyrel-render's files beside the picture: the counts as .npy, and the
+// state a render can be taken up from. Every render taken up (extended,
+// resumed after signals, plotted at another size, recoloured) ends with
+// the bytes of one unbroken render.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "ByteReaders.h"
+#include "EnginePicture.h"
+#include "Renderer.h"
+#include "StateFile.h"
+#include "TemporaryDirectory.h"
+
+namespace gyrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+class GyrelRenderState : public testing::Test {
+ protected:
+  Outcome Run(const std::string& arguments) const {
+    const fs::path err = scratch_.Path() / "stderr";
+    const std::string command =
+        std::string("'") + GYREL_RENDER + "' " + arguments + " > /dev/null 2> '" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(err)};
+    fs::remove(err);
+    return outcome;
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  const TemporaryDirectory directory_{"gyrel-render-state"};
+  const TemporaryDirectory scratch_{"gyrel-render-state-err"};
+  const fs::path dir_ = directory_.Path();
+};
+
+TEST_F(GyrelRenderState, NumpyReadsTheEnginesCounts) {
+  const Outcome outcome = Run("-a -1.1 -b 0.2 -c 2 -n 300000 --size 37x23 -o '" + Path("p.png") + "' --counts '" +
+                              Path("p.npy") + "'");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::string script = "import numpy, sys; a = numpy.load(sys.argv[1]); print(a.dtype.str, *a.shape); "
+                             "print(*a.ravel().tolist())";
+  const std::string command = "/usr/bin/python3 -c '" + script + "' '" + Path("p.npy") + "' > '" + Path("read") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::istringstream read(ReadText(Path("read")));
+  std::string dtype;
+  int height = 0, width = 0;
+  read >> dtype >> height >> width;
+  EXPECT_EQ(dtype, "<u8");
+  ASSERT_EQ(height, 23);
+  ASSERT_EQ(width, 37);
+  VisitCounts visits;
+  RenderAttractor({Params(-1.1L, 0.2L, 2), 300000, 37, 23, 1}, visits, [](const Progress&) {});
+  std::vector<std::uint64_t> numpy, engine;
+  for (std::uint64_t count = 0; read >> count;) numpy.push_back(count);
+  for (std::size_t pixel = 0; pixel < visits.Pixels(); ++pixel) engine.push_back(visits.Count(pixel));
+  EXPECT_EQ(numpy, engine);
+}
+
+// What one render leaves: its picture, counts and state.
+struct Made {
+  std::vector<std::uint8_t> picture, counts, state;
+  bool operator==(const Made&) const = default;
+};
+
+void PrintTo(const Made& made, std::ostream* out) {
+  *out << made.picture.size() << "-byte picture, " << made.counts.size() << "-byte counts, " << made.state.size()
+       << "-byte state";
+}
+
+// Names the files that differ.
+testing::AssertionResult SameFiles(const Made& taken, const Made& unbroken) {
+  std::string differ;
+  if (taken.picture != unbroken.picture) differ += " picture";
+  if (taken.counts != unbroken.counts) differ += " counts";
+  if (taken.state != unbroken.state) differ += " state";
+  if (differ.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "differ from the unbroken render's:" << differ;
+}
+
+// The differential table: each way of taking a render up, against one
+// unbroken render of the same options, on 1, 2 and 5 threads.
+class TakenUp : public GyrelRenderState, public testing::WithParamInterface<int> {
+ protected:
+  static constexpr const char* kParameters = "-a -1.1 -b 0.2 -c 2 ";
+  std::string Threads() const { return " --threads " + std::to_string(GetParam()) + " "; }
+  std::string Files(const std::string& name) const {
+    return " -o '" + Path(name + ".png") + "' --counts '" + Path(name + ".npy") + "' --state '" + Path(name + ".state") +
+           "'";
+  }
+  Made MadeBy(const std::string& name) const {
+    return {ReadBytes(Path(name + ".png")), ReadBytes(Path(name + ".npy")), ReadBytes(Path(name + ".state"))};
+  }
+  // The unbroken render of `options`, under the name "unbroken".
+  Made Unbroken(const std::string& options) const {
+    for (const char* made : {"unbroken.png", "unbroken.npy", "unbroken.state"}) fs::remove(Path(made));
+    const Outcome outcome = Run(kParameters + options + Threads() + Files("unbroken"));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return MadeBy("unbroken");
+  }
+  void Expect(const std::string& arguments) const {
+    const Outcome outcome = Run(arguments + Threads() + Files("taken"));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+  }
+};
+
+TEST_P(TakenUp, AnExtendedRenderIsOneOfAllItsIterations) {
+  // Bounds that stay (the orbit has settled) and bounds that widen.
+  for (const auto& [from, to] : {std::pair{"400000", "700000"}, std::pair{"300", "50000"}}) {
+    const std::string shorter = std::string("short") + from;
+    ASSERT_EQ(Run(std::string(kParameters) + "-n " + from + " --size 64x48 --tone log" + Threads() + Files(shorter))
+                  .status,
+              0);
+    Expect("--from '" + Path(shorter + ".state") + "' -n " + to);
+    EXPECT_TRUE(SameFiles(MadeBy("taken"), Unbroken("-n " + std::string(to) + " --size 64x48 --tone log")))
+        << from << " to " << to;
+  }
+}
+
+TEST_P(TakenUp, AnotherSizeOrColouringIsOneRenderOfIt) {
+  ASSERT_EQ(Run(std::string(kParameters) + "-n 300000 --size 64x48" + Threads() + Files("first")).status, 0);
+  struct Case {
+    std::string given, unbroken;
+  };
+  for (const Case& c : {Case{"--size 101x77", "--size 101x77"},
+                        Case{"--tone eq-hist --palette magma", "--size 64x48 --tone eq-hist --palette magma"},
+                        Case{"--tone sqrt --size 20x30", "--tone sqrt --size 20x30"}}) {
+    Expect("--from '" + Path("first.state") + "' " + c.given);
+    EXPECT_TRUE(SameFiles(MadeBy("taken"), Unbroken("-n 300000 " + c.unbroken))) << c.given;
+  }
+}
+
+// Real signals to the same command until it ends: the state kept at each
+// stop is taken up by the next run. The first stop is to land in the first
+// pass: where the machine's load made it miss, the render starts again from
+// nothing with a shorter delay. Later stops come later and later, so that
+// the plot, which starts again when stopped, can end.
+TEST_P(TakenUp, ARenderStoppedBySignalsAndRunAgainEndsAsAnUnbrokenOne) {
+  const std::string options = "-n 6000000 --size 64x48 --tone log";
+  const auto started = std::chrono::steady_clock::now();
+  const Made unbroken = Unbroken(options);
+  const auto took = std::chrono::steady_clock::now() - started;
+
+  const std::string command = std::string("exec '") + GYREL_RENDER + "' " + kParameters + options + Threads() +
+                              Files("taken") + " 2>/dev/null";
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  bool stoppedInTheFirstPass = false, ended = false;
+  auto firstDelay = took / 4, delay = took / 3;
+  for (int run = 0; run < 24 && !ended; ++run) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(stoppedInTheFirstPass ? delay : firstDelay);
+    const int signal = signals[run % 3];
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      ended = stoppedInTheFirstPass;
+      if (!ended) firstDelay /= 2;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), signal);
+      EXPECT_FALSE(fs::exists(Path("taken.png"))) << "a stopped render wrote its picture";
+      if (!fs::exists(Path("taken.state"))) {
+        firstDelay = firstDelay * 3 / 2;  // stopped before it could keep anything
+        continue;
+      }
+      // Complete counts: stopped while the picture was being written.
+      const RenderState state = ReadState(ReadBytes(Path("taken.state")));
+      if (!stoppedInTheFirstPass) {
+        stoppedInTheFirstPass = !state.record.firstPass.complete;
+        if (!stoppedInTheFirstPass) firstDelay /= 2;
+      } else if (state.record.firstPass.complete && !state.record.countsComplete) {
+        delay *= 2;
+      }
+    }
+    if (!stoppedInTheFirstPass) {
+      for (const char* made : {"taken.png", "taken.npy", "taken.state"}) fs::remove(Path(made));
+    }
+  }
+  ASSERT_TRUE(ended) << "no render stopped in its first pass ended";
+  EXPECT_TRUE(SameFiles(MadeBy("taken"), unbroken));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, TakenUp, testing::Values(1, 2, 5));
+
+// A file that is no state of a render is refused as a bad command line,
+// in one line, and nothing is written, --state's file least of all.
+TEST_F(GyrelRenderState, StateFilesThatCannotBeTakenUpAreRefused) {
+  ASSERT_EQ(Run("-n 20000 --size 16x16 -o '" + Path("good.png") + "' --state '" + Path("good.state") + "'").status, 0);
+  const std::vector<std::uint8_t> good = ReadBytes(Path("good.state"));
+  fs::remove(Path("good.png"));
+  const auto write = [&](const std::string& name, std::vector<std::uint8_t> bytes) {
+    std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                      static_cast<std::streamsize>(bytes.size()));
+    return name;
+  };
+  std::vector<std::uint8_t> version = good, flipped = good;
+  version[8] = 7;
+  flipped[good.size() / 2] ^= 0x40;
+  const std::string text = "some notes\n";
+  struct Case {
+    std::string file, fault;
+  };
+  for (const Case& c : {Case{write("text.state", {text.begin(), text.end()}), "not a "},
+                        Case{write("version.state", version), "a Gyrel state file of version 7"},
+                        Case{write("flipped.state", flipped), "damaged state file"},
+                        Case{write("cut.state", {good.begin(), good.end() - 9}), "damaged state file"}}) {
+    for (const std::string& option : {"--from", "--state"}) {
+      const std::vector<std::uint8_t> before = ReadBytes(Path(c.file));
+      const Outcome outcome = Run(option + " '" + Path(c.file) + "' -n 20000 --size 16x16 -o '" + Path("p.png") +
+                                  "' --counts '" + Path("p.npy") + "'");
+      EXPECT_EQ(outcome.status, 2) << option << " " << c.file;
+      EXPECT_NE(outcome.err.find(option + ": '" + Path(c.file) + "': " + c.fault), std::string::npos) << outcome.err;
+      EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+      EXPECT_FALSE(fs::exists(Path("p.png")) || fs::exists(Path("p.npy"))) << option << " " << c.file;
+      EXPECT_EQ(ReadBytes(Path(c.file)), before);
+    }
+  }
+  // A state of another render is not overwritten by this one.
+  const Outcome other = Run("-a 1.4 -n 20000 --size 16x16 -o '" + Path("p.png") + "' --state '" + Path("good.state") + "'");
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("it keeps a render of other parameters"), std::string::npos) << other.err;
+  EXPECT_EQ(ReadBytes(Path("good.state")), good);
+  EXPECT_FALSE(fs::exists(Path("p.png")));
+}
+
+}  // namespace
+}  // namespace gyrel

@@ -1,0 +1,87 @@
+#include "RenderStateRecord.h"
+
+#include "PictureOptions.h"
+#include "Segments.h"
+
+namespace gyrel {
+namespace {
+
+Real6Bytes BytesOf(Real6Value value) { return value.Bytes().bytes; }
+Real6Value ValueOf(const Real6Bytes& bytes) { return Real6Value(Real6{bytes}); }
+
+}  // namespace
+
+RenderRecord RecordOf(const RenderOptions& options, const ScanState& scan, bool countsComplete) {
+  RenderRecord record;
+  record.a = options.aText;
+  record.b = options.bText;
+  record.c = options.cText;
+  record.n = options.iterations;
+  FirstPassProgress& first = record.firstPass;
+  first.stepsDone = scan.stepsDone;
+  first.reached = {BytesOf(scan.reached.x), BytesOf(scan.reached.y)};
+  first.bounds = {BytesOf(scan.bounds.xmin), BytesOf(scan.bounds.xmax), BytesOf(scan.bounds.ymin),
+                  BytesOf(scan.bounds.ymax)};
+  first.complete = scan.stepsDone >= options.iterations;
+  first.segmentLength = scan.checkpoints.segmentLength;
+  first.checkpoints.reserve(scan.checkpoints.points.size());
+  for (const auto& point : scan.checkpoints.points) first.checkpoints.push_back({point[0].bytes, point[1].bytes});
+  record.countsComplete = countsComplete;
+  record.options = PictureOptionsText(options);
+  return record;
+}
+
+ScanState ScanOf(const RenderRecord& record) {
+  const FirstPassProgress& first = record.firstPass;
+  ScanState scan;
+  scan.stepsDone = first.stepsDone;
+  scan.reached = {ValueOf(first.reached[0]), ValueOf(first.reached[1])};
+  scan.bounds = {ValueOf(first.bounds[0]), ValueOf(first.bounds[1]), ValueOf(first.bounds[2]),
+                 ValueOf(first.bounds[3])};
+  scan.checkpoints.segmentLength = first.segmentLength;
+  scan.checkpoints.points.reserve(first.checkpoints.size());
+  for (const Real6Point& point : first.checkpoints) scan.checkpoints.points.push_back({Real6{point[0]}, Real6{point[1]}});
+  return scan;
+}
+
+CountsView ViewOf(const VisitCounts& visits, std::vector<CountCarry>& carries) {
+  carries.clear();
+  for (const VisitCarry& carry : visits.carries) carries.push_back({carry.pixel, carry.high});
+  return {visits.width, visits.height, visits.low, carries};
+}
+
+VisitCounts VisitsOf(Counts counts) {
+  VisitCounts visits;
+  visits.width = counts.width;
+  visits.height = counts.height;
+  visits.low = std::move(counts.low);
+  for (const CountCarry& carry : counts.carries) visits.carries.push_back({carry.pixel, carry.high});
+  return visits;
+}
+
+std::string InconsistencyOf(const RenderState& state) {
+  const RenderRecord& record = state.record;
+  const FirstPassProgress& first = record.firstPass;
+  // As the first pass leaves them: a checkpoint at the start of every
+  // segment begun, stops only between blocks, done when all n are.
+  if (first.segmentLength <= 0 || first.segmentLength % kProgressEvery != 0) return "its segment length is not one of a render";
+  if (first.checkpoints.size() != static_cast<std::size_t>(SegmentCount(first.stepsDone, first.segmentLength))) {
+    return "its checkpoints do not match the steps done";
+  }
+  if (first.complete != (first.stepsDone == record.n)) return "its first pass is not as complete as it says";
+  if (!first.complete && first.stepsDone % kProgressEvery != 0) return "its first pass stopped inside a block";
+  if (record.countsComplete && !first.complete) return "its counts are complete before its first pass";
+  return {};
+}
+
+std::string MismatchOf(const RenderRecord& record, const RenderOptions& options) {
+  if (record.a != options.aText || record.b != options.bText || record.c != options.cText) {
+    return "it keeps a render of other parameters (-a " + record.a + " -b " + record.b + " -c " + record.c + ")";
+  }
+  if (record.firstPass.stepsDone > options.iterations) {
+    return "it keeps a render of " + std::to_string(record.firstPass.stepsDone) + " iterations, more than -n";
+  }
+  return {};
+}
+
+}  // namespace gyrel
