@@ -37,7 +37,10 @@ using OptionPairs = std::vector<std::pair<std::string, std::string>>;
 RenderState StateIn(const std::string& option, const std::string& path, const BoundedFileReader& file) {
   const std::string prefix = option + ": " + QuotedFileName(path);
   try {
-    RenderState state = ReadState(file);
+    // Read whole where that takes little memory: the reader then walks its
+    // thousands of small fields in memory, not by a call each.
+    constexpr std::uint64_t kReadWhole = std::uint64_t{256} << 20;
+    RenderState state = file.Size() <= kReadWhole ? ReadState(file.ReadAll(kReadWhole)) : ReadState(file);
     if (const std::string fault = InconsistencyOf(state); !fault.empty()) {
       throw UsageFault{prefix + ": damaged state file: " + fault};
     }
