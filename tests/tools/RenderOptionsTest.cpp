@@ -79,7 +79,9 @@ TEST(RenderOptions, TheHelpNamesWhatEachValueIs) {
       {"-o,--output", "FILE REQUIRED"},
       {"--tone", Choices(ToneNames()) + "=legacy"},
       {"--palette", Choices(PaletteNames()) + "=grey"},
-      {"--from", "PICTURE"},
+      {"--counts", "FILE"},
+      {"--state", "FILE"},
+      {"--from", "FILE"},
   };
   for (const auto& [option, value] : values) {
     const std::string line = "\n  " + option + " " + value;

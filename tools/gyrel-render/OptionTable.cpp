@@ -309,8 +309,9 @@ const std::array kTable = {
                  .decidesPicture = true},
     RenderOption{.kind = Kind::From,
                  .names = "--from",
-                 .valueName = "PICTURE",
-                 .help = "take the options a PNG file of gyrel-render keeps; those given here win",
+                 .valueName = "FILE",
+                 .help = "take the options a PNG or state file of gyrel-render keeps (and a state's counts); those "
+                         "given here win",
                  .completion = Completion::Files},
     RenderOption{.kind = Kind::Version, .names = "--version", .help = "Display program version information and exit"},
 };
