@@ -145,6 +145,26 @@ int WriteAt(const FileSystemCalls& calls, int fd, std::span<const std::uint8_t> 
 
 int Sync(const FileSystemCalls& calls, int fd) { return calls.fsync(fd) == 0 ? 0 : errno; }
 
+// A failed write, carried out of the content writer.
+struct StoppedWriting {
+  int error;
+};
+
+// Writes what `write` gives from the start of `fd`; returns 0 or the first
+// error, with `size` the bytes given so far either way.
+int WriteContent(const FileSystemCalls& calls, int fd, const ContentWriter& write, std::uint64_t& size) {
+  size = 0;
+  try {
+    write([&](std::span<const std::uint8_t> piece) {
+      if (const int error = WriteAt(calls, fd, piece, static_cast<off_t>(size))) throw StoppedWriting{error};
+      size += piece.size();
+    });
+  } catch (const StoppedWriting& stopped) {
+    return stopped.error;
+  }
+  return 0;
+}
+
 int ReadAt(int fd, std::span<std::uint8_t> data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -303,12 +323,13 @@ enum class RenameOutcome { Replaced, RewriteInPlace };
 // what the old one has or cannot take its name: then only rewriting in
 // place keeps it.
 RenameOutcome ReplaceByRename(const FileSystemCalls& calls, const Target& target, int directoryFd,
-                              std::span<const std::uint8_t> content) {
+                              const ContentWriter& write) {
   TemporaryFile temporary(calls, directoryFd, target);
   if (target.existing && (!TakeOver(temporary.Fd(), *target.existing) || !CarryAttributes(target.path, temporary.Fd()))) {
     return RenameOutcome::RewriteInPlace;
   }
-  if (const int error = WriteAt(calls, temporary.Fd(), content, 0)) CannotWrite(target.path, error);
+  std::uint64_t size = 0;
+  if (const int error = WriteContent(calls, temporary.Fd(), write, size)) CannotWrite(target.path, error);
   if (const int error = Sync(calls, temporary.Fd())) CannotWrite(target.path, error);
   if (temporary.Close() != 0) CannotWrite(target.path, errno);
   if (const int error = temporary.RenameTo(target.name)) {
@@ -353,7 +374,7 @@ int Restore(const FileSystemCalls& calls, int fd, std::span<const std::uint8_t> 
 // False, with nothing changed, where the file went away or was replaced
 // after it was looked at (another save renamed over it): the name is to be
 // looked at again.
-bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, std::span<const std::uint8_t> content) {
+bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, const ContentWriter& write) {
   // O_NONBLOCK and O_NOFOLLOW: should the name have become a FIFO or a link
   // since it was looked at, nothing blocks and nothing is followed.
   constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
@@ -386,10 +407,18 @@ bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, std::spa
   if (const int error = ReadAt(fd, old)) CannotWrite(target.path, error);
 
   const SignalsDeferred whileTheFileIsMixed;
-  int error = WriteAt(calls, fd, content, 0);
+  std::uint64_t size = 0;
+  int error = 0;
+  try {
+    error = WriteContent(calls, fd, write, size);
+  } catch (...) {
+    // The writer's own failure: the old bytes go back before it is passed on.
+    if (size > 0) Restore(calls, fd, old);
+    throw;
+  }
   if (error == 0) error = Sync(calls, fd);
-  if (error == 0 && content.size() < old.size()) {
-    if (calls.ftruncate(fd, static_cast<off_t>(content.size())) != 0) error = errno;
+  if (error == 0 && size < old.size()) {
+    if (calls.ftruncate(fd, static_cast<off_t>(size)) != 0) error = errno;
     if (error == 0) error = Sync(calls, fd);
   }
   if (error != 0) {
@@ -422,8 +451,12 @@ void CheckWritable(const Target& target) {
 
 }  // namespace
 
-void WriteFileReplacing(const std::string& requestedPath, std::span<const std::uint8_t> content,
+void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> content,
                         const FileSystemCalls& calls) {
+  WriteFileReplacing(path, [content](const ByteSink& sink) { sink(content); }, calls);
+}
+
+void WriteFileReplacing(const std::string& requestedPath, const ContentWriter& write, const FileSystemCalls& calls) {
   if (requestedPath.empty()) throw FileCreateError("", "empty file name");
   for (int lookups = 0;; ++lookups) {
     const Target target = Resolve(requestedPath);
@@ -433,9 +466,9 @@ void WriteFileReplacing(const std::string& requestedPath, std::span<const std::u
     if (directoryWritable && (!target.existing || target.existing->st_nlink == 1)) {
       Descriptor directory(OpenDirectory(target.directory));
       if (directory.Get() < 0) CannotCreate(target.path, Reason(errno));
-      if (ReplaceByRename(calls, target, directory.Get(), content) == RenameOutcome::Replaced) return;
+      if (ReplaceByRename(calls, target, directory.Get(), write) == RenameOutcome::Replaced) return;
     }
-    if (ReplaceInPlace(calls, target, content)) return;
+    if (ReplaceInPlace(calls, target, write)) return;
     if (lookups == kMaxLookups) CannotCreate(target.path, "the file keeps being replaced by others");
   }
 }

@@ -3,10 +3,12 @@
 // complete new content.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
 
+#include "ByteSink.h"
 #include "FileSystemCalls.h"
 
 namespace gyrel {
@@ -71,6 +73,18 @@ class FileWriteError : public FileError {
 //
 // `calls` are the system's unless a test stands in for them.
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> content,
+                        const FileSystemCalls& calls = FileSystemCalls::System());
+
+// Gives the content to its sink piece by piece, in order.
+using ContentWriter = std::function<void(const ByteSink&)>;
+
+// The same, with the content made as it is written, so that a large file is
+// never held whole in memory: each piece goes to the file as it comes.
+// `write` is called once, or once more from the start where the file turns
+// out to need rewriting in place after all (a rename it may not do), so it
+// must give the same bytes each time; an exception of its own leaves things
+// as a failed write does and is passed on.
+void WriteFileReplacing(const std::string& path, const ContentWriter& write,
                         const FileSystemCalls& calls = FileSystemCalls::System());
 
 }  // namespace gyrel

@@ -208,6 +208,43 @@ INSTANTIATE_TEST_SUITE_P(Table, FailedInPlaceWrite,
                                          InPlaceFailure{"OverwritingAndShrinking", 8000, 7000}),
                          [](const testing::TestParamInfo<InPlaceFailure>& info) { return std::string(info.param.name); });
 
+// Content made as it is written: its pieces make the file, by a new file
+// renamed over the old one or in place; a writer that fails, or a write
+// that fails partway, leaves the old file as it was, either way.
+TEST_F(WriteFileReplacingTest, ContentMadeAsItIsWrittenReplacesOrFailsAsAWholeContentDoes) {
+  const fs::path file = dir_ / "counts.npy";
+  const fs::path other = dir_ / "other-name.npy";
+  const auto pieces = [](std::size_t count, std::uint8_t value, bool failAtTheEnd = false) {
+    return [=](const ByteSink& sink) {
+      for (std::size_t i = 0; i < count; ++i) sink(Bytes(1000, static_cast<std::uint8_t>(value + i)));
+      if (failAtTheEnd) throw std::runtime_error("the writer's own failure");
+    };
+  };
+  std::vector<std::uint8_t> expected;
+  for (std::uint8_t i = 0; i < 5; ++i) {
+    const std::vector<std::uint8_t> piece = Bytes(1000, static_cast<std::uint8_t>(7 + i));
+    expected.insert(expected.end(), piece.begin(), piece.end());
+  }
+  for (const bool inPlace : {false, true}) {
+    WriteFileReplacing(file, Bytes(8000, 1));
+    if (inPlace) fs::create_hard_link(file, other);
+    const ino_t before = StatusOf(file).st_ino;
+    WriteFileReplacing(file, pieces(5, 7));
+    EXPECT_EQ(ReadBytes(file), expected) << inPlace;
+    EXPECT_EQ(StatusOf(file).st_ino == before, inPlace);
+    EXPECT_THROW(WriteFileReplacing(file, pieces(6, 9, true)), std::runtime_error);
+    EXPECT_EQ(ReadBytes(file), expected) << inPlace;
+    {
+      const FileSizeLimit limit(4096);
+      ASSERT_TRUE(limit.Active());
+      EXPECT_THROW(WriteFileReplacing(file, pieces(9, 3)), FileWriteError);
+    }
+    EXPECT_EQ(ReadBytes(file), expected) << inPlace;
+    EXPECT_EQ(EntriesInDir(), inPlace ? 2u : 1u);
+    fs::remove(other);
+  }
+}
+
 // How each kind of existing file is replaced: by a new file renamed over it
 // (a new inode) or rewritten in place (the same inode, other names kept).
 TEST_F(WriteFileReplacingTest, AFileWithOtherHardLinksIsRewrittenInPlace) {

@@ -41,9 +41,13 @@ gyrel::Real6 Parameter(const char* option, gyrel::Extended value) {
   }
 }
 
+// Both files are written as they are made: the largest counts are never
+// held a second time, widened or compressed, in memory.
 void SaveState(const RenderOptions& options, const ScanState& scan, const VisitCounts& visits, bool countsComplete) {
   std::vector<CountCarry> carries;
-  WriteFileReplacing(options.statePath, EncodeState(RecordOf(options, scan, countsComplete), ViewOf(visits, carries)));
+  const RenderRecord record = RecordOf(options, scan, countsComplete);
+  const CountsView counts = ViewOf(visits, carries);
+  WriteFileReplacing(options.statePath, [&](const ByteSink& sink) { WriteState(record, counts, sink); });
 }
 
 // The counts of the render the options ask for, going on from `start`:
@@ -84,7 +88,8 @@ void CountFrom(std::optional<RenderState> start, const RenderOptions& options, c
 
 void SaveCounts(const std::string& path, const VisitCounts& visits) {
   std::vector<CountCarry> carries;
-  WriteFileReplacing(path, EncodeNpy(ViewOf(visits, carries)));
+  const CountsView counts = ViewOf(visits, carries);
+  WriteFileReplacing(path, [&](const ByteSink& sink) { WriteNpy(counts, sink); });
 }
 
 }  // namespace
