@@ -247,6 +247,12 @@ TEST_F(GyrelRenderState, StateFilesThatCannotBeTakenUpAreRefused) {
       EXPECT_EQ(ReadBytes(Path(c.file)), before);
     }
   }
+  // The state file cannot be the picture too.
+  const Outcome same = Run("-n 20000 --size 16x16 -o '" + Path("p.png") + "' --state '" + Path("p.png") + "'");
+  EXPECT_EQ(same.status, 2);
+  EXPECT_NE(same.err.find("--state: '" + Path("p.png") + "' is also the file -o or --counts writes"), std::string::npos)
+      << same.err;
+  EXPECT_FALSE(fs::exists(Path("p.png")));
   // A state of another render is not overwritten by this one.
   const Outcome other = Run("-a 1.4 -n 20000 --size 16x16 -o '" + Path("p.png") + "' --state '" + Path("good.state") + "'");
   EXPECT_EQ(other.status, 2);

@@ -228,6 +228,12 @@ const std::array kTable = {
                  .check = CheckFileName,
                  .store = [](RenderOptions& options, const std::string& text) { options.statePath = text; },
                  .show = [](const RenderOptions& options) { return options.statePath; },
+                 .inapplicable =
+                     [](const RenderOptions& options) {
+                       return options.statePath == options.output || options.statePath == options.countsPath
+                                  ? QuotedFileName(options.statePath) + " is also the file -o or --counts writes"
+                                  : std::string();
+                     },
                  .completion = Completion::Files},
     RenderOption{.names = "--tone",
                  .help = "visits to brightness (legacy: the window's colours)",
