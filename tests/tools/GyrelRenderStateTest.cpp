@@ -88,11 +88,6 @@ struct Made {
   bool operator==(const Made&) const = default;
 };
 
-void PrintTo(const Made& made, std::ostream* out) {
-  *out << made.picture.size() << "-byte picture, " << made.counts.size() << "-byte counts, " << made.state.size()
-       << "-byte state";
-}
-
 // Names the files that differ.
 testing::AssertionResult SameFiles(const Made& taken, const Made& unbroken) {
   std::string differ;
@@ -236,7 +231,7 @@ TEST_F(GyrelRenderState, StateFilesThatCannotBeTakenUpAreRefused) {
                         Case{write("version.state", version), "a Gyrel state file of version 7"},
                         Case{write("flipped.state", flipped), "damaged state file"},
                         Case{write("cut.state", {good.begin(), good.end() - 9}), "damaged state file"}}) {
-    for (const std::string& option : {"--from", "--state"}) {
+    for (const std::string option : {"--from", "--state"}) {
       const std::vector<std::uint8_t> before = ReadBytes(Path(c.file));
       const Outcome outcome = Run(option + " '" + Path(c.file) + "' -n 20000 --size 16x16 -o '" + Path("p.png") +
                                   "' --counts '" + Path("p.npy") + "'");

@@ -472,8 +472,11 @@ TEST_F(GyrelRender, TheToneIsShapedAndThePngSaysHow) {
     EXPECT_EQ(ReadPngTexts(ReadBytes(Path("shaped.png"))).back().text,
               "-a -1.1 -b 0.2 -c 2 --iterations 30000 --size 120x90 --tone sqrt --palette magma" + c.kept)
         << c.options;
-    if (c.kept.empty()) EXPECT_EQ(ReadBytes(Path("shaped.png")), plain) << c.options;
-    if (!c.kept.empty()) EXPECT_NE(ReadBytes(Path("shaped.png")), plain) << c.options;
+    if (c.kept.empty()) {
+      EXPECT_EQ(ReadBytes(Path("shaped.png")), plain) << c.options;
+    } else {
+      EXPECT_NE(ReadBytes(Path("shaped.png")), plain) << c.options;
+    }
   }
   // The legacy tone takes a background too, in a BMP file as well.
   ASSERT_EQ(Run("-a -1.1 -b 0.2 -c 2 -n 30000 --size 120x90 --background '#204060' -o '" + Path("legacy.bmp") + "'")
