@@ -211,6 +211,26 @@ INSTANTIATE_TEST_SUITE_P(Threads, TakenUp, testing::Values(1, 2, 5));
 
 // A file that is no state of a render is refused as a bad command line,
 // in one line, and nothing is written, --state's file least of all.
+// A supersampled state keeps the fine counts and says K: recoloured it is
+// the supersampled picture, and at K = 1 it is plotted again at the plain size.
+TEST_F(GyrelRenderState, ASupersampledStateIsColouredAgainWithItsSampleSize) {
+  const std::string orbit = "-a -1.1 -b 0.2 -c 2 -n 300000 --size 50x30 ";
+  ASSERT_EQ(Run(orbit + "--supersample 3 --tone log --state '" + Path("s.state") + "' -o '" + Path("a.png") + "'")
+                .status,
+            0);
+  struct Case {
+    std::string fromOptions, oneRunOptions;
+  };
+  for (const Case& c : {Case{"--tone linear", "--supersample 3 --tone linear"},
+                        Case{"--supersample 2 --tone sqrt", "--supersample 2 --tone sqrt"},
+                        Case{"--supersample 1", "--tone log"}}) {
+    const Outcome from = Run("--from '" + Path("s.state") + "' " + c.fromOptions + " -o '" + Path("from.png") + "'");
+    ASSERT_EQ(from.status, 0) << from.err;
+    ASSERT_EQ(Run(orbit + c.oneRunOptions + " -o '" + Path("one.png") + "'").status, 0);
+    EXPECT_EQ(ReadBytes(Path("from.png")), ReadBytes(Path("one.png"))) << c.fromOptions;
+  }
+}
+
 TEST_F(GyrelRenderState, StateFilesThatCannotBeTakenUpAreRefused) {
   ASSERT_EQ(Run("-n 20000 --size 16x16 -o '" + Path("good.png") + "' --state '" + Path("good.state") + "'").status, 0);
   const std::vector<std::uint8_t> good = ReadBytes(Path("good.state"));

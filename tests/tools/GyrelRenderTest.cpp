@@ -207,6 +207,10 @@ TEST_F(GyrelRender, BadCommandLinesNameTheirFault) {
                         Case{"--background '#12345g'" + out, "--background: '#12345g'"},
                         Case{"--background '#1234567'" + out, "--background: '#1234567'"},
                         Case{"-o '" + Path("bad.txt") + "'", "must end in .bmp or .png"},
+                        Case{"--supersample 0" + out, "--supersample: '0' is not a whole number from 1 to 8"},
+                        Case{"--supersample 9" + out, "--supersample: '9'"}, Case{"--supersample 2x" + out, "--supersample: '2x'"},
+                        Case{"--size 40000x10 --supersample 2" + out, "the counted size 80000x20 has a side above 65535"},
+                        Case{"--supersample 3 --size 10000x10000" + out, "--size: the counted size 30000x30000 has more than"},
                         Case{"", "--output is required"}, Case{"--frobnicate" + out, "--frobnicate"}}) {
     const Outcome outcome = Run(c.arguments);
     EXPECT_EQ(outcome.status, 2) << c.arguments;
@@ -392,6 +396,49 @@ TEST_F(GyrelRender, TonesAndPalettesColourTheVisits) {
               0);
     EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("t.bmp"))).colours, picture.colours, 120) << c.options;
   }
+}
+
+// The test's own reduction: each pixel the sum of its factor x factor block.
+VisitCounts SummedBlocks(const VisitCounts& fine, int factor) {
+  VisitCounts coarse;
+  coarse.Reset(fine.width / factor, fine.height / factor);
+  for (int y = 0; y < coarse.height; ++y) {
+    for (int x = 0; x < coarse.width; ++x) {
+      std::uint64_t sum = 0;
+      for (int i = 0; i < factor * factor; ++i) sum += fine.At(x * factor + i % factor, y * factor + i / factor);
+      EXPECT_LT(sum, std::uint64_t{1} << 32) << "no carries at this size";
+      coarse.low[static_cast<std::size_t>(y * coarse.width + x)] = static_cast<std::uint32_t>(sum);
+    }
+  }
+  return coarse;
+}
+
+TEST_F(GyrelRender, SupersamplingSumsTheCountsOfATwiceAsLargePicture) {
+  const std::string orbit = "-a -1.1 -b 0.2 -c 2 -n 200000 ";
+  // K = 1 is the picture without the option, byte for byte, and says nothing of it.
+  ASSERT_EQ(Run(orbit + "--size 61x47 --tone log -o '" + Path("plain.png") + "'").status, 0);
+  ASSERT_EQ(Run(orbit + "--size 61x47 --tone log --supersample 1 -o '" + Path("one.png") + "'").status, 0);
+  EXPECT_EQ(ReadBytes(Path("one.png")), ReadBytes(Path("plain.png")));
+
+  VisitCounts fine;
+  RenderAttractor({Params(-1.1L, 0.2L, 2.0L), 200000, 122, 94, 1}, fine, [](const Progress&) {});
+  const VisitCounts summed = SummedBlocks(fine, 2);
+  for (const Tone tone : {Tone::Legacy, Tone::Log}) {
+    const std::string toneOption = tone == Tone::Legacy ? "--tone legacy" : "--tone log --palette magma";
+    const Outcome outcome =
+        Run(orbit + "--size 61x47 --supersample 2 --threads 3 " + toneOption + " -o '" + Path("two.png") + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const Picture picture = DecodePng(Path("two.png"));
+    ASSERT_EQ(picture.width, 61);
+    ASSERT_EQ(picture.height, 47);
+    EXPECT_PICTURE_EQ(picture.colours, ColourVisits(summed, tone, Palette::Magma), 61) << toneOption;
+    EXPECT_NE(ReadPngTexts(ReadBytes(Path("two.png"))).back().text.find("--size 61x47 --supersample 2 --tone"),
+              std::string::npos)
+        << "the picture keeps K";
+  }
+  // --from takes K back: the same bytes again.
+  ASSERT_EQ(Run("--from '" + Path("two.png") + "' -o '" + Path("again.png") + "'").status, 0);
+  EXPECT_EQ(ReadBytes(Path("again.png")), ReadBytes(Path("two.png")));
 }
 
 TEST_F(GyrelRender, APngKeepsTheOptionsAndTheSameOptionsGiveTheSameBytes) {

@@ -62,6 +62,7 @@ TEST(ManualPage, SaysWhichOptionsAPngKeeps) {
   options.depth = 16;
   options.shape = {2, 0.01};
   options.background = White;
+  options.supersample = 2;
   std::set<std::string> kept;
   for (const auto& [name, value] : SplitPictureOptions(PictureOptionsText(options))) {
     kept.insert(Roff((name.size() == 1 ? "-" : "--") + name));

@@ -24,6 +24,7 @@
 #include "RenderOptions.h"
 #include "RenderStateRecord.h"
 #include "Renderer.h"
+#include "SampleReduction.h"
 #include "SignalCleanup.h"
 #include "StateFile.h"
 
@@ -115,7 +116,11 @@ int main(int argc, char** argv) {
   ProgressLine progress(std::min(options.threads, UsableCores()), std::cerr, ::isatty(STDERR_FILENO) == 1);
   try {
     const MapParams params{Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
-    const RenderRequest request{params, options.iterations, options.width, options.height, options.threads};
+    // Supersampled, the orbit is counted at K times each side (the state
+    // keeps those counts, so that it can be coloured again), then summed
+    // down to the picture's size.
+    const int k = options.supersample;
+    const RenderRequest request{params, options.iterations, k * options.width, k * options.height, options.threads};
     const ReportProgress report = [&](const Progress& record) { progress.Report(record); };
     VisitCounts visits;
     if (command.start || !options.statePath.empty()) {
@@ -124,6 +129,7 @@ int main(int argc, char** argv) {
       RenderAttractor(request, visits, report);
     }
     progress.End();
+    if (k > 1) visits = SumBlocks(visits, k);
     std::vector<std::uint8_t> file;
     if (options.depth == 16) {
       const Samples16 picture =

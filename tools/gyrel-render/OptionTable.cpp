@@ -10,6 +10,7 @@
 #include "ImageFile.h"
 #include "NumberText.h"
 #include "QuotedFileName.h"
+#include "SampleReduction.h"
 
 namespace gyrel {
 namespace {
@@ -49,6 +50,21 @@ std::string CheckSize(const std::string& text) {
   }
   if (static_cast<long long>(size->width) * size->height > kMaxPixels) {
     return "'" + text + "' has more than " + std::to_string(kMaxPixels) + " pixels";
+  }
+  return {};
+}
+
+// The size the orbit is counted at, supersampled, within the limits of a
+// picture's own size; empty where it is.
+std::string CountedSizeFault(const RenderOptions& options) {
+  const long long k = options.supersample, width = k * options.width, height = k * options.height;
+  const std::string counted = std::to_string(width) + "x" + std::to_string(height);
+  if (width > kMaxSide || height > kMaxSide) {
+    return "the counted size " + counted + " has a side above " + std::to_string(kMaxSide) + "; give a smaller K or --size";
+  }
+  if (width * height > kMaxPixels) {
+    return "the counted size " + counted + " has more than " + std::to_string(kMaxPixels) +
+           " pixels; give a smaller K or --size";
   }
   return {};
 }
@@ -192,6 +208,18 @@ const std::array kTable = {
                      [](const RenderOptions& options) {
                        return std::to_string(options.width) + "x" + std::to_string(options.height);
                      },
+                 .inapplicable = CountedSizeFault,
+                 .showsDefault = true,
+                 .decidesPicture = true},
+    RenderOption{.names = "--supersample",
+                 .valueName = "K",
+                 .help = "count K x K points a pixel and sum them down, before the tone (1: one a pixel)",
+                 .check = CheckCount<1, kMaxSupersample>,
+                 .store = [](RenderOptions& options,
+                             const std::string& text) { options.supersample = *ParseCount(text, 1, kMaxSupersample); },
+                 .show = [](const RenderOptions& options) { return std::to_string(options.supersample); },
+                 .inapplicable = CountedSizeFault,
+                 .atDefault = [](const RenderOptions& options) { return options.supersample == 1; },
                  .showsDefault = true,
                  .decidesPicture = true},
     // No default shown: the cores of the machine that makes the manual page

@@ -20,6 +20,10 @@ struct RenderOptions {
   std::int64_t iterations = 50000;
   int threads = 1;  // the cores this process may use, unless --threads says otherwise
   int width = 640, height = 480;
+  // Points counted a pixel along each side: the orbit is counted at
+  // (supersample * width) x (supersample * height) and each pixel's count is
+  // the sum of its block, before the tone.
+  int supersample = 1;
   std::string output;
   ImageFormat format = ImageFormat::Bmp;
   // Files beside the picture: the visit counts (.npy) and the render's
