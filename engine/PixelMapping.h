@@ -19,20 +19,38 @@ struct PixelMapping {
   Real6AtRest xmin, ymin, sx, sy;
   int width, height;
 
-  // Throws EInvalidOp beyond 32 bits.
+  // A point far outside the picture (a view's mapping has them) lands at
+  // -1, outside too, instead of failing to round; the orbit's own bounds
+  // map every point near the picture, so that rule never acts on them.
   Position Map(const OrbitPoint& point) const {
-    return {RoundToInt((point.x.Value() - Extended(xmin)) * Extended(sx)),
-            RoundToInt((point.y.Value() - Extended(ymin)) * Extended(sy))};
+    return {Near((point.x.Value() - Extended(xmin)) * Extended(sx)),
+            Near((point.y.Value() - Extended(ymin)) * Extended(sy))};
   }
   // Where the first visit goes.
   Position Centre() const { return {width / 2, height / 2}; }
+
+ private:
+  static int Near(Extended offset) {
+    return offset > Extended(-(1 << 30)) && offset < Extended(1 << 30) ? RoundToInt(offset) : -1;
+  }
 };
+
+// How a window of the plane fills the picture: x and y scaled apart, each
+// range to its side (the window's rule), or both by the smaller of the two
+// scales, the range of the other axis widened about its centre.
+enum class Aspect { Fill, Keep };
 
 // The mapping of the given minima and scales.
 PixelMapping MappingOf(const OrbitBounds& bounds, Real6Value sx, Real6Value sy, int width, int height);
 // The scales of the bounds a scan found, and the mapping they make: throws
 // the failures of the divisions (a range of 0).
 PixelMapping MappingOf(const OrbitBounds& bounds, int width, int height);
+// The mapping of a window (a view, or the bounds a scan found) with the
+// given aspect; Fill is the one above. Keep: s := the smaller of the stored
+// scales W / (xmax - xmin) and H / (ymax - ymin); the other axis's minimum
+// := its centre (min + max) / 2 less side / (2 s), in extended arithmetic,
+// stored in six bytes.
+PixelMapping MappingOf(const OrbitBounds& window, int width, int height, Aspect aspect);
 
 // Where a visit lands in the counts, or kOutside.
 inline constexpr std::size_t kOutside = std::numeric_limits<std::size_t>::max();

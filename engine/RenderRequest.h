@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+#include <optional>
+
 #include "Orbit.h"
+#include "OrbitScan.h"
+#include "PixelMapping.h"
 
 namespace gyrel {
 
@@ -14,6 +18,11 @@ struct RenderRequest {
   // 1 or less runs both passes on the calling thread; more count the plot
   // on that many threads, with the same counts, failures and reports.
   int threads = 1;
+  // The window of the plane the picture shows, the orbit's own bounds where
+  // there is none: the points outside it are not counted. The first visit
+  // goes to the centre pixel whatever the window.
+  std::optional<OrbitBounds> view = std::nullopt;
+  Aspect aspect = Aspect::Fill;
 };
 
 }  // namespace gyrel

@@ -60,6 +60,11 @@ bool SameBounds(const OrbitBounds& a, const OrbitBounds& b) {
          a.ymax.Bytes() == b.ymax.Bytes();
 }
 
+// The request's view, or the bounds the first pass found, on its picture.
+PixelMapping MappingFor(const RenderRequest& request, const OrbitBounds& scanned) {
+  return MappingOf(request.view ? *request.view : scanned, request.width, request.height, request.aspect);
+}
+
 }  // namespace
 
 OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProgress& progress) {
@@ -70,13 +75,13 @@ void RenderAttractor(const RenderRequest& request, VisitCounts& visits, const Re
   if (request.threads <= 1) {
     visits.Reset(request.width, request.height);
     const OrbitScan scan = ScanOrbit(request.params, request.n, 0, progress);
-    PlotSequential(request.params, request.n, MappingOf(scan.bounds, request.width, request.height), visits, progress);
+    PlotSequential(request.params, request.n, MappingFor(request, scan.bounds), visits, progress);
     return;
   }
   const std::int64_t segmentLength = SegmentLengthFor(request.n);
   PlotWorkspace workspace(request.threads, SegmentCount(request.n, segmentLength), PixelsOf(request));
   const OrbitScan scan = ScanPreparingCounts(request, segmentLength, visits, workspace, progress);
-  PlotParallel(request.params, request.n, MappingOf(scan.bounds, request.width, request.height), scan.checkpoints,
+  PlotParallel(request.params, request.n, MappingFor(request, scan.bounds), scan.checkpoints,
                workspace, visits, progress);
 }
 
@@ -98,7 +103,7 @@ bool ScanFor(const RenderRequest& request, ScanState& scan, const ReportProgress
 void PlotScanned(const RenderRequest& request, const ScanState& scan, VisitCounts& visits,
                  const ReportProgress& progress) {
   visits.Reset(request.width, request.height);
-  const PixelMapping mapping = MappingOf(scan.bounds, request.width, request.height);
+  const PixelMapping mapping = MappingFor(request, scan.bounds);
   if (request.threads <= 1) {
     PlotSequential(request.params, request.n, mapping, visits, progress);
   } else {
@@ -115,12 +120,13 @@ void ExtendRender(const RenderRequest& request, ScanState& scan, VisitCounts& vi
   const OrbitBounds before = scan.bounds;
   const OrbitPoint reached = scan.reached;
   ScanFor(request, scan, progress);
-  if (!SameBounds(scan.bounds, before) || from == 0) {
+  // A view keeps the mapping whatever the bounds.
+  if ((!request.view && !SameBounds(scan.bounds, before)) || from == 0) {
     PlotScanned(request, scan, visits, progress);
     return;
   }
   // The same mapping: visit from + 1 goes to the point after step `from`.
-  const PixelMapping mapping = MappingOf(scan.bounds, request.width, request.height);
+  const PixelMapping mapping = MappingFor(request, scan.bounds);
   try {
     PlotCursor cursor = CursorAt(mapping, from, reached);
     if (request.threads <= 1) {
