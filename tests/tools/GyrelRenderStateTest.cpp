@@ -150,6 +150,21 @@ TEST_P(TakenUp, AnotherSizeOrColouringIsOneRenderOfIt) {
   }
 }
 
+// A view of a finished render, plotted from its state (counts of the same
+// size but of the whole orbit), and a view's state taken up again.
+TEST_P(TakenUp, AViewOfAStateIsOneRenderOfIt) {
+  ASSERT_EQ(Run(std::string(kParameters) + "-n 300000 --size 64x48" + Threads() + Files("first")).status, 0);
+  for (const std::string view : {"--view=-1,1,-1,1", "--view -0.3,0.2,0.5,3 --aspect keep", "--aspect keep"}) {
+    Expect("--from '" + Path("first.state") + "' " + view);
+    EXPECT_TRUE(SameFiles(MadeBy("taken"), Unbroken("-n 300000 --size 64x48 " + view))) << view;
+  }
+  ASSERT_EQ(Run(std::string(kParameters) + "-n 100000 --size 64x48 --view=-1,1,-1,1" + Threads() + Files("viewed"))
+                .status,
+            0);
+  Expect("--from '" + Path("viewed.state") + "' -n 300000");
+  EXPECT_TRUE(SameFiles(MadeBy("taken"), Unbroken("-n 300000 --size 64x48 --view=-1,1,-1,1")));
+}
+
 // Real signals to the same command until it ends: the state kept at each
 // stop is taken up by the next run. The first stop is to land in the first
 // pass: where the machine's load made it miss, the render starts again from

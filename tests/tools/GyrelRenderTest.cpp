@@ -206,6 +206,13 @@ TEST_F(GyrelRender, BadCommandLinesNameTheirFault) {
                         Case{"--background red" + out, "--background: 'red' is not a colour #RRGGBB"},
                         Case{"--background '#12345g'" + out, "--background: '#12345g'"},
                         Case{"--background '#1234567'" + out, "--background: '#1234567'"},
+                        Case{"--view 1,0,0,1" + out, "--view: '1,0,0,1' is not a view XMIN,XMAX,YMIN,YMAX"},
+                        Case{"--view=-1,1,2,2" + out, "--view: '-1,1,2,2'"}, Case{"--view 1,2,3" + out, "--view: '1,2,3'"},
+                        Case{"--view 1,2,3,4,5" + out, "--view: '1,2,3,4,5'"}, Case{"--view x,1,0,1" + out, "--view: 'x,1,0,1'"},
+                        // Equal once rounded to six bytes (both 0), or beyond them.
+                        Case{"--view 1e-45,2e-45,0,1" + out, "--view: '1e-45,2e-45,0,1'"},
+                        Case{"--view 0,1e39,0,1" + out, "--view: '0,1e39,0,1'"},
+                        Case{"--aspect square" + out, "--aspect: 'square' is not an aspect: fill or keep"},
                         Case{"-o '" + Path("bad.txt") + "'", "must end in .bmp or .png"},
                         Case{"--supersample 0" + out, "--supersample: '0' is not a whole number from 1 to 8"},
                         Case{"--supersample 9" + out, "--supersample: '9'"}, Case{"--supersample 2x" + out, "--supersample: '2x'"},
@@ -489,6 +496,18 @@ TEST_F(GyrelRender, FromRemakesThePictureAndOptionsBesideItOverride) {
   ASSERT_EQ(Run("--from '" + Path("first.png") + "' --tone legacy -o '" + Path("remade.bmp") + "'").status, 0);
   EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("remade.bmp"))).colours,
                     EnginePicture(Params(-1.1L, 0.2L, 2.0L), 20000, 90, 60), 90);
+}
+
+TEST_F(GyrelRender, FromTakesTheViewAndTheAspectBack) {
+  const std::string options = "-n 20000 --size 90x60 --aspect keep";
+  ASSERT_EQ(Run(options + " --view=-0.5,2,-1,1.5 -o '" + Path("first.png") + "'").status, 0);
+  const Outcome again = Run("--from '" + Path("first.png") + "' -o '" + Path("again.png") + "'");
+  ASSERT_EQ(again.status, 0) << again.err;
+  ASSERT_EQ(Run(options + " --view -0.5,2,-1,1.5 -o '" + Path("direct.png") + "'").status, 0);
+  ASSERT_EQ(Run("-n 20000 --size 90x60 -o '" + Path("whole.png") + "'").status, 0);
+  EXPECT_EQ(ReadBytes(Path("again.png")), ReadBytes(Path("first.png")));
+  EXPECT_EQ(ReadBytes(Path("direct.png")), ReadBytes(Path("first.png")));
+  EXPECT_NE(DecodePng(Path("first.png")).colours, DecodePng(Path("whole.png")).colours);
 }
 
 // Each option of the tone's shape changes the picture as the colouring

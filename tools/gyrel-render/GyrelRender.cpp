@@ -27,6 +27,7 @@
 #include "SampleReduction.h"
 #include "SignalCleanup.h"
 #include "StateFile.h"
+#include "ViewOption.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ void CountFrom(std::optional<RenderState> start, const RenderOptions& options, c
   if (start) {
     scan = ScanOf(start->record);
     const Counts& counts = start->counts;
-    if (start->record.countsComplete && counts.width == request.width && counts.height == request.height) {
+    if (start->record.countsComplete && counts.width == request.width && counts.height == request.height &&
+        SameWindow(start->record, options)) {
       visits = VisitsOf(std::move(start->counts));
       if (scan.stepsDone < request.n) ExtendRender(request, scan, visits, report);
       countsDone = true;
@@ -120,7 +122,13 @@ int main(int argc, char** argv) {
     // keeps those counts, so that it can be coloured again), then summed
     // down to the picture's size.
     const int k = options.supersample;
-    const RenderRequest request{params, options.iterations, k * options.width, k * options.height, options.threads};
+    RenderRequest request{.params = params,
+                          .n = options.iterations,
+                          .width = k * options.width,
+                          .height = k * options.height,
+                          .threads = options.threads};
+    if (!options.viewText.empty()) request.view = ParseView(options.viewText);
+    request.aspect = options.aspect;
     const ReportProgress report = [&](const Progress& record) { progress.Report(record); };
     VisitCounts visits;
     if (command.start || !options.statePath.empty()) {

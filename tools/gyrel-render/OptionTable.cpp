@@ -11,6 +11,7 @@
 #include "NumberText.h"
 #include "QuotedFileName.h"
 #include "SampleReduction.h"
+#include "ViewOption.h"
 
 namespace gyrel {
 namespace {
@@ -222,6 +223,25 @@ const std::array kTable = {
                  .atDefault = [](const RenderOptions& options) { return options.supersample == 1; },
                  .showsDefault = true,
                  .decidesPicture = true},
+    RenderOption{.names = "--view",
+                 .valueName = "XMIN,XMAX,YMIN,YMAX",
+                 .help = "the window of the plane to show (points outside are not counted); without it, the "
+                         "orbit's own bounds",
+                 .check = CheckView,
+                 .store = [](RenderOptions& options, const std::string& text) { options.viewText = text; },
+                 .show = [](const RenderOptions& options) { return options.viewText; },
+                 .atDefault = [](const RenderOptions& options) { return options.viewText.empty(); },
+                 .decidesPicture = true},
+    RenderOption{.names = "--aspect",
+                 .help = "fill: x and y scaled apart to fill the picture; keep: one scale, the window centred",
+                 .choices = AspectNames,
+                 .choiceOf = "an aspect",
+                 .store = [](RenderOptions& options, const std::string& text) { options.aspect = *AspectNamed(text); },
+                 .show = [](const RenderOptions& options) { return std::string(NameOf(options.aspect)); },
+                 .atDefault = [](const RenderOptions& options) { return options.aspect == Aspect::Fill; },
+                 .showsDefault = true,
+                 .decidesPicture = true,
+                 .completion = Completion::Choices},
     // No default shown: the cores of the machine that makes the manual page
     // are not the user's.
     RenderOption{.names = "--threads",

@@ -10,6 +10,7 @@
 #include "ImageFile.h"
 #include "Colour.h"
 #include "Palette.h"
+#include "PixelMapping.h"
 #include "StateFile.h"
 #include "Tone.h"
 
@@ -24,6 +25,10 @@ struct RenderOptions {
   // (supersample * width) x (supersample * height) and each pixel's count is
   // the sum of its block, before the tone.
   int supersample = 1;
+  // The window of the plane shown, as typed (empty: the orbit's bounds),
+  // and how it fills the picture.
+  std::string viewText;
+  Aspect aspect = Aspect::Fill;
   std::string output;
   ImageFormat format = ImageFormat::Bmp;
   // Files beside the picture: the visit counts (.npy) and the render's

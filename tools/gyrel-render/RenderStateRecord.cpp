@@ -2,6 +2,9 @@
 
 #include "PictureOptions.h"
 #include "Segments.h"
+#include "ViewOption.h"
+
+#include <stdexcept>
 
 namespace gyrel {
 namespace {
@@ -82,6 +85,19 @@ std::string MismatchOf(const RenderRecord& record, const RenderOptions& options)
     return "it keeps a render of " + std::to_string(record.firstPass.stepsDone) + " iterations, more than -n";
   }
   return {};
+}
+
+bool SameWindow(const RenderRecord& record, const RenderOptions& options) {
+  std::string view, aspect(NameOf(Aspect::Fill));
+  try {
+    for (const auto& [name, value] : SplitPictureOptions(record.options)) {
+      if (name == "view") view = value;
+      if (name == "aspect") aspect = value;
+    }
+  } catch (const std::invalid_argument&) {
+    return false;  // counts of no known window: plotted again
+  }
+  return view == options.viewText && aspect == NameOf(options.aspect);
 }
 
 }  // namespace gyrel

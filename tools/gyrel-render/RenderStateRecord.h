@@ -30,4 +30,8 @@ std::string InconsistencyOf(const RenderState& state);
 // parameters, more steps done than asked for); empty where it can.
 std::string MismatchOf(const RenderRecord& record, const RenderOptions& options);
 
+// Whether the record's counts show the window `options` asks for (the same
+// view and aspect), so that they can be taken as they are.
+bool SameWindow(const RenderRecord& record, const RenderOptions& options);
+
 }  // namespace gyrel
