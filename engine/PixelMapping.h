@@ -19,19 +19,22 @@ struct PixelMapping {
   Real6AtRest xmin, ymin, sx, sy;
   int width, height;
 
-  // A point far outside the picture (a view's mapping has them) lands at
-  // -1, outside too, instead of failing to round; the orbit's own bounds
-  // map every point near the picture, so that rule never acts on them.
+  // Throws EInvalidOp beyond 32 bits, unless farPointsOutside: then a
+  // point that far lands at -1, outside (a view's mapping has such points;
+  // the orbit's own bounds map every point near the picture).
+  bool farPointsOutside = false;
+
   Position Map(const OrbitPoint& point) const {
-    return {Near((point.x.Value() - Extended(xmin)) * Extended(sx)),
-            Near((point.y.Value() - Extended(ymin)) * Extended(sy))};
+    return {Round((point.x.Value() - Extended(xmin)) * Extended(sx)),
+            Round((point.y.Value() - Extended(ymin)) * Extended(sy))};
   }
   // Where the first visit goes.
   Position Centre() const { return {width / 2, height / 2}; }
 
  private:
-  static int Near(Extended offset) {
-    return offset > Extended(-(1 << 30)) && offset < Extended(1 << 30) ? RoundToInt(offset) : -1;
+  int Round(Extended offset) const {
+    if (farPointsOutside && !(offset > Extended(-(1 << 30)) && offset < Extended(1 << 30))) return -1;
+    return RoundToInt(offset);
   }
 };
 

@@ -62,7 +62,9 @@ bool SameBounds(const OrbitBounds& a, const OrbitBounds& b) {
 
 // The request's view, or the bounds the first pass found, on its picture.
 PixelMapping MappingFor(const RenderRequest& request, const OrbitBounds& scanned) {
-  return MappingOf(request.view ? *request.view : scanned, request.width, request.height, request.aspect);
+  PixelMapping mapping = MappingOf(request.view ? *request.view : scanned, request.width, request.height, request.aspect);
+  mapping.farPointsOutside = request.view.has_value();
+  return mapping;
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ TEST(ManualPage, SaysWhichOptionsAPngKeeps) {
   options.shape = {2, 0.01};
   options.background = White;
   options.supersample = 2;
+  options.viewText = "-1,1,-1,1";
+  options.aspect = Aspect::Keep;
   std::set<std::string> kept;
   for (const auto& [name, value] : SplitPictureOptions(PictureOptionsText(options))) {
     kept.insert(Roff((name.size() == 1 ? "-" : "--") + name));
