@@ -15,6 +15,7 @@
 #include "Colouring.h"
 #include "FileReplace.h"
 #include "FloatFailures.h"
+#include "FrameSweep.h"
 #include "ImageFile.h"
 #include "NpyFile.h"
 #include "PngFile.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   ParsedCommandLine command = ParseRenderOptions(argc, argv, std::cout, std::cerr);
   if (!command.options) return command.exitStatus;
   const RenderOptions& options = *command.options;
+  if (options.sweep.parameter != 0) return RunSweep(options, std::cerr);
 
   // Threads beyond the cores do not run at once: the time left counts those that do.
   ProgressLine progress(std::min(options.threads, UsableCores()), std::cerr, ::isatty(STDERR_FILENO) == 1);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "FrameSweep.h"
 #include "ImageFile.h"
 #include "NumberText.h"
 #include "QuotedFileName.h"
@@ -159,6 +160,29 @@ std::string CheckCountsFile(const std::string& path) {
 
 std::string CheckFileName(const std::string& path) {
   return path.empty() ? "'' is not a file name" : std::string();
+}
+
+std::string CheckSweep(const std::string& text) {
+  return ParseSweep(text) ? std::string() : "'" + text + "' is not PARAM=START:END with PARAM a, b or c";
+}
+
+std::string CheckFrameRange(const std::string& text) {
+  return ParseFrameRange(text) ? std::string() : "'" + text + "' is not a range I-J of frames with 1 <= I <= J";
+}
+
+// What a sweep's options need beside them.
+std::string SweepFault(const RenderOptions& options) {
+  const SweepRequest& sweep = options.sweep;
+  if (sweep.parameter == 0) return "give --sweep PARAM=START:END";
+  if (sweep.frames == 0) return "give --frames F";
+  if (sweep.last > sweep.frames) {
+    return "frames " + std::to_string(sweep.first) + "-" + std::to_string(sweep.last) + " are not all within 1-" +
+           std::to_string(sweep.frames);
+  }
+  if (!options.statePath.empty() || !options.countsPath.empty()) {
+    return "--state and --counts write the files of one render; give them without --sweep";
+  }
+  return CheckFramePattern(options.output);
 }
 
 using Kind = RenderOption::Kind;
@@ -361,6 +385,44 @@ const std::array kTable = {
                  .atDefault = [](const RenderOptions& options) { return options.background == Black; },
                  .showsDefault = true,
                  .decidesPicture = true},
+    RenderOption{.names = "--sweep",
+                 .valueName = "SWEEP",
+                 .help = "PARAM=START:END: frames with parameter a, b or c moving evenly from START to END; -o is "
+                         "then a pattern such as frame-%05d.png",
+                 .check = CheckSweep,
+                 .store =
+                     [](RenderOptions& options, const std::string& text) {
+                       const SweepRequest sweep = *ParseSweep(text);
+                       options.sweep.parameter = sweep.parameter;
+                       options.sweep.start = sweep.start;
+                       options.sweep.end = sweep.end;
+                       options.sweep.text = sweep.text;
+                     },
+                 .show = [](const RenderOptions& options) { return options.sweep.text; },
+                 .inapplicable = SweepFault},
+    RenderOption{.names = "--frames",
+                 .valueName = "F",
+                 .help = "frames of the sweep",
+                 .check = CheckCount<1, kMaxFrames>,
+                 .store = [](RenderOptions& options,
+                             const std::string& text) { options.sweep.frames = static_cast<int>(*ParseCount(text, 1, kMaxFrames)); },
+                 .show = [](const RenderOptions& options) { return std::to_string(options.sweep.frames); },
+                 .inapplicable = SweepFault},
+    RenderOption{.names = "--frame-range",
+                 .valueName = "I-J",
+                 .help = "render only frames I to J of the sweep, each as the whole sweep renders it",
+                 .check = CheckFrameRange,
+                 .store =
+                     [](RenderOptions& options, const std::string& text) {
+                       const std::pair<int, int> range = *ParseFrameRange(text);
+                       options.sweep.first = range.first;
+                       options.sweep.last = range.second;
+                     },
+                 .show =
+                     [](const RenderOptions& options) {
+                       return std::to_string(options.sweep.first) + "-" + std::to_string(options.sweep.last);
+                     },
+                 .inapplicable = SweepFault},
     RenderOption{.kind = Kind::From,
                  .names = "--from",
                  .valueName = "FILE",

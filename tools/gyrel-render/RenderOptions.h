@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Extended.h"
+#include "FrameSweep.h"
 #include "ImageFile.h"
 #include "Colour.h"
 #include "Palette.h"
@@ -44,6 +45,8 @@ struct RenderOptions {
   Colour background = Black;         // the pixels never visited
   // The gamma and the clip as typed, for the options a PNG file keeps.
   std::string gammaText = "1", clipText = "0";
+  // --sweep, --frames and --frame-range: -o is then a pattern of frame files.
+  SweepRequest sweep;
 };
 
 // Either options to render with, or the exit status after --help, --version
