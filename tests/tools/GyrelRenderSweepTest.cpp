@@ -25,21 +25,19 @@ struct Outcome {
 };
 
 class GyrelRenderSweep : public testing::Test {
-protected:
-  Outcome Run(const std::string &arguments) const {
+ protected:
+  Outcome Run(const std::string& arguments) const {
     const fs::path err = scratch_.Path() / "stderr";
-    const std::string command = "cd '" + dir_.string() + "' && '" +
-                                GYREL_RENDER + "' " + arguments +
-                                " > /dev/null 2> '" + err.string() + "'";
+    const std::string command =
+        "cd '" + dir_.string() + "' && '" + GYREL_RENDER + "' " + arguments + " > /dev/null 2> '" + err.string() + "'";
     const int raw = std::system(command.c_str());
     Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(err)};
     fs::remove(err);
     return outcome;
   }
-  std::vector<std::string> Files(const fs::path &dir) const {
+  std::vector<std::string> Files(const fs::path& dir) const {
     std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(dir))
-      names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -49,30 +47,26 @@ protected:
   const fs::path dir_ = directory_.Path();
 };
 
-constexpr const char *kSweep = "-a -1.1 -b 0.2 --sweep c=1:2.3 --frames 7 -n "
-                               "60000 --size 41x29 --tone log";
+// A view and supersampling too: a frame is drawn as its own options draw it.
+constexpr const char* kSweep =
+    "-a -1.1 -b 0.2 --sweep c=1:2.3 --frames 7 -n 60000 --size 41x29 --tone log --view=-3,2,-2,3 --aspect keep "
+    "--supersample 2";
 
 // Shards of any cut, on any number of cores, give the whole run's frames;
 // each frame taken up by --from gives its bytes again.
 TEST_F(GyrelRenderSweep, ShardsAndFramesGiveTheWholeRunsBytes) {
   ASSERT_EQ(Run(std::string(kSweep) + " -o 'whole-%02d.png'").status, 0);
-  for (const char *shard :
-       {"--frame-range 1-2 --threads 1", "--frame-range 3-3 --threads 3",
-        "--frame-range 4-7 --threads 2"}) {
-    const Outcome outcome =
-        Run(std::string(kSweep) + " " + shard + " -o 'shard-%d.png'");
+  for (const char* shard :
+       {"--frame-range 1-2 --threads 1", "--frame-range 3-3 --threads 3", "--frame-range 4-7 --threads 2"}) {
+    const Outcome outcome = Run(std::string(kSweep) + " " + shard + " -o 'shard-%d.png'");
     ASSERT_EQ(outcome.status, 0) << shard << ": " << outcome.err;
   }
   std::vector<std::uint8_t> previous;
   for (int frame = 1; frame <= 7; ++frame) {
-    const std::string whole =
-        (dir_ / ("whole-0" + std::to_string(frame) + ".png")).string();
+    const std::string whole = (dir_ / ("whole-0" + std::to_string(frame) + ".png")).string();
     const std::vector<std::uint8_t> bytes = ReadBytes(whole);
-    EXPECT_EQ(bytes,
-              ReadBytes(dir_ / ("shard-" + std::to_string(frame) + ".png")))
-        << frame;
-    EXPECT_NE(bytes, previous)
-        << "frame " << frame << " repeats the one before";
+    EXPECT_EQ(bytes, ReadBytes(dir_ / ("shard-" + std::to_string(frame) + ".png"))) << frame;
+    EXPECT_NE(bytes, previous) << "frame " << frame << " repeats the one before";
     previous = bytes;
     ASSERT_EQ(Run("--from '" + whole + "' -o again.png").status, 0);
     EXPECT_EQ(ReadBytes(dir_ / "again.png"), bytes) << frame;
@@ -86,16 +80,13 @@ TEST(FrameSweep, ValuesAreEvenAndTheirTextsReadBack) {
   for (const int frames : {1, 2, 3, 100, 997}) {
     sweep.frames = frames;
     EXPECT_EQ(FrameValue(sweep, 1), ToReal6(*ParseExtended("-0.3", '.')));
-    if (frames > 1)
-      EXPECT_EQ(FrameValue(sweep, frames),
-                ToReal6(*ParseExtended("1e-3", '.')));
+    if (frames > 1) EXPECT_EQ(FrameValue(sweep, frames), ToReal6(*ParseExtended("1e-3", '.')));
     for (int frame = 1; frame <= frames; ++frame) {
       const Real6 value = FrameValue(sweep, frame);
       const std::string text = Real6Text(value);
       const std::optional<Extended> read = ParseExtended(text, '.');
       ASSERT_TRUE(read) << text;
-      ASSERT_EQ(ToReal6(*read), value)
-          << frames << " frames, frame " << frame << ": " << text;
+      ASSERT_EQ(ToReal6(*read), value) << frames << " frames, frame " << frame << ": " << text;
     }
   }
   sweep.frames = 5;
@@ -104,8 +95,8 @@ TEST(FrameSweep, ValuesAreEvenAndTheirTextsReadBack) {
 
 TEST(FrameSweep, PatternsTakeOneNumber) {
   const struct {
-    const char *pattern;
-    const char *frame7; // empty: refused
+    const char* pattern;
+    const char* frame7;  // empty: refused
   } kPatterns[] = {
       {"f-%05d.png", "f-00007.png"},
       {"%d.png", "7.png"},
@@ -117,49 +108,40 @@ TEST(FrameSweep, PatternsTakeOneNumber) {
       {"%0d.png", ""},
       {"%%d.png", ""},
   };
-  for (const auto &row : kPatterns) {
+  for (const auto& row : kPatterns) {
     const bool accepted = CheckFramePattern(row.pattern).empty();
     EXPECT_EQ(accepted, row.frame7[0] != 0) << row.pattern;
-    if (accepted)
-      EXPECT_EQ(FrameFileName(row.pattern, 7), row.frame7);
+    if (accepted) EXPECT_EQ(FrameFileName(row.pattern, 7), row.frame7);
   }
 }
 
 // Each fault is one line and exit 2, and no frame is written.
 TEST_F(GyrelRenderSweep, FaultsAreOneLineAndExitTwo) {
   const struct {
-    const char *arguments;
-    const char *says;
+    const char* arguments;
+    const char* says;
   } kFaults[] = {
-      {"--sweep d=1:2 --frames 3 -o 'f%d.png'",
-       "'d=1:2' is not PARAM=START:END"},
+      {"--sweep d=1:2 --frames 3 -o 'f%d.png'", "'d=1:2' is not PARAM=START:END"},
       {"--sweep c=1 --frames 3 -o 'f%d.png'", "'c=1' is not PARAM=START:END"},
-      {"--sweep c=1:x --frames 3 -o 'f%d.png'",
-       "'c=1:x' is not PARAM=START:END"},
+      {"--sweep c=1:x --frames 3 -o 'f%d.png'", "'c=1:x' is not PARAM=START:END"},
       {"--sweep c=1:2 --frames 3 -o f.png", "needs one %d"},
       {"--sweep c=1:2 --frames 3 -o 'f%d%d.png'", "needs one %d"},
-      {"--sweep c=1:2 --frames 3 --frame-range 2-4 -o 'f%d.png'",
-       "frames 2-4 are not all within 1-3"},
-      {"--sweep c=1:2 --frames 3 --frame-range 0-1 -o 'f%d.png'",
-       "'0-1' is not a range"},
-      {"--sweep c=1:2 --frames 3 --frame-range 3-2 -o 'f%d.png'",
-       "'3-2' is not a range"},
+      {"--sweep c=1:2 --frames 3 --frame-range 2-4 -o 'f%d.png'", "frames 2-4 are not all within 1-3"},
+      {"--sweep c=1:2 --frames 3 --frame-range 0-1 -o 'f%d.png'", "'0-1' is not a range"},
+      {"--sweep c=1:2 --frames 3 --frame-range 3-2 -o 'f%d.png'", "'3-2' is not a range"},
       {"--sweep c=1:2 --frames 0 -o 'f%d.png'", "'0' is not a whole number"},
       {"--sweep c=1:2 -o 'f%d.png'", "give --frames F"},
       {"--frames 3 -o f.png", "give --sweep"},
-      {"--sweep c=1:2 --frames 3 --state s.state -o 'f%d.png'",
-       "without --sweep"},
+      {"--sweep c=1:2 --frames 3 --state s.state -o 'f%d.png'", "without --sweep"},
   };
-  for (const auto &row : kFaults) {
+  for (const auto& row : kFaults) {
     const Outcome outcome = Run(row.arguments);
     EXPECT_EQ(outcome.status, 2) << row.arguments;
-    EXPECT_NE(outcome.err.find(row.says), std::string::npos)
-        << row.arguments << ": " << outcome.err;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1)
-        << outcome.err;
+    EXPECT_NE(outcome.err.find(row.says), std::string::npos) << row.arguments << ": " << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
   }
   EXPECT_TRUE(Files(dir_).empty());
 }
 
-} // namespace
-} // namespace gyrel
+}  // namespace
+}  // namespace gyrel

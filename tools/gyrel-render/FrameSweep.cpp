@@ -21,14 +21,15 @@
 #include "QuotedFileName.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
+#include "SampleReduction.h"
+#include "ViewOption.h"
 
 namespace gyrel {
 namespace {
 
 std::optional<int> WholeNumber(std::string_view text) {
   if (text.empty() || text.size() > 9 ||
-      !std::all_of(text.begin(), text.end(),
-                   [](unsigned char ch) { return std::isdigit(ch) != 0; }))
+      !std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; }))
     return std::nullopt;
   int value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
@@ -43,28 +44,18 @@ struct Conversion {
   bool zeros;
 };
 
-std::optional<Conversion> ConversionOf(const std::string &pattern) {
+std::optional<Conversion> ConversionOf(const std::string& pattern) {
   std::optional<Conversion> found;
-  for (std::size_t at = pattern.find('%'); at != std::string::npos;
-       at = pattern.find('%', at + 1)) {
-    if (found)
-      return std::nullopt;
+  for (std::size_t at = pattern.find('%'); at != std::string::npos; at = pattern.find('%', at + 1)) {
+    if (found) return std::nullopt;
     std::size_t end = at + 1;
     const bool zeros = end < pattern.size() && pattern[end] == '0';
-    if (zeros)
-      ++end;
+    if (zeros) ++end;
     const std::size_t digits = end;
-    while (end < pattern.size() &&
-           std::isdigit(static_cast<unsigned char>(pattern[end])) != 0)
-      ++end;
-    if (zeros && end == digits)
-      return std::nullopt;
-    if (end - digits > 2 || end >= pattern.size() || pattern[end] != 'd')
-      return std::nullopt;
-    const int width = end == digits
-                          ? 0
-                          : *WholeNumber(std::string_view(pattern).substr(
-                                digits, end - digits));
+    while (end < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[end])) != 0) ++end;
+    if (zeros && end == digits) return std::nullopt;
+    if (end - digits > 2 || end >= pattern.size() || pattern[end] != 'd') return std::nullopt;
+    const int width = end == digits ? 0 : *WholeNumber(std::string_view(pattern).substr(digits, end - digits));
     found = Conversion{at, end + 1, width, zeros};
   }
   return found;
@@ -74,50 +65,49 @@ std::optional<Conversion> ConversionOf(const std::string &pattern) {
 double DoubleOf(Real6 value) {
   const std::uint64_t word = real6_detail::ToWord(value);
   const int exponent = static_cast<int>(word & 0xFF);
-  if (exponent == 0)
-    return 0;
-  const double fraction =
-      static_cast<double>((word >> 8) & ((std::uint64_t{1} << 39) - 1));
-  const double magnitude =
-      std::ldexp(1 + std::ldexp(fraction, -39), exponent - 129);
+  if (exponent == 0) return 0;
+  const double fraction = static_cast<double>((word >> 8) & ((std::uint64_t{1} << 39) - 1));
+  const double magnitude = std::ldexp(1 + std::ldexp(fraction, -39), exponent - 129);
   return (word >> 47) != 0 ? -magnitude : magnitude;
 }
 
-void WriteFrame(const RenderOptions &frame) {
+// A frame is rendered as a run of its own options renders it: the same
+// view, the same supersampling.
+void WriteFrame(const RenderOptions& frame) {
   const MapParams params{ToReal6(frame.a), ToReal6(frame.b), ToReal6(frame.c)};
+  const int k = frame.supersample;
+  RenderRequest request{.params = params,
+                        .n = frame.iterations,
+                        .width = k * frame.width,
+                        .height = k * frame.height,
+                        .threads = frame.threads};
+  if (!frame.viewText.empty()) request.view = ParseView(frame.viewText);
+  request.aspect = frame.aspect;
   VisitCounts visits;
-  RenderAttractor(
-      {params, frame.iterations, frame.width, frame.height, frame.threads},
-      visits, [](const Progress &) {});
+  RenderAttractor(request, visits, [](const Progress&) {});
+  if (k > 1) visits = SumBlocks(visits, k);
   std::vector<std::uint8_t> file;
   if (frame.depth == 16) {
-    const Samples16 picture = ColourVisits16(visits, frame.tone, frame.palette,
-                                             frame.shape, frame.background);
-    file = EncodePng16(visits.width, visits.height, picture.channels,
-                       picture.samples, PictureTexts(frame));
+    const Samples16 picture = ColourVisits16(visits, frame.tone, frame.palette, frame.shape, frame.background);
+    file = EncodePng16(visits.width, visits.height, picture.channels, picture.samples, PictureTexts(frame));
   } else {
     file = EncodeImage(frame.format, visits.width, visits.height,
-                       ColourVisits(visits, frame.tone, frame.palette,
-                                    frame.shape, frame.background),
+                       ColourVisits(visits, frame.tone, frame.palette, frame.shape, frame.background),
                        PictureTexts(frame));
   }
   WriteFileReplacing(frame.output, file);
 }
 
-} // namespace
+}  // namespace
 
-std::optional<SweepRequest> ParseSweep(const std::string &text) {
+std::optional<SweepRequest> ParseSweep(const std::string& text) {
   const std::size_t colon = text.find(':', 2);
-  if (text.size() < 5 || text[1] != '=' ||
-      (text[0] != 'a' && text[0] != 'b' && text[0] != 'c') ||
+  if (text.size() < 5 || text[1] != '=' || (text[0] != 'a' && text[0] != 'b' && text[0] != 'c') ||
       colon == std::string::npos)
     return std::nullopt;
-  const std::optional<Extended> start =
-      ParseExtended(std::string_view(text).substr(2, colon - 2), '.');
-  const std::optional<Extended> end =
-      ParseExtended(std::string_view(text).substr(colon + 1), '.');
-  if (!start || !end)
-    return std::nullopt;
+  const std::optional<Extended> start = ParseExtended(std::string_view(text).substr(2, colon - 2), '.');
+  const std::optional<Extended> end = ParseExtended(std::string_view(text).substr(colon + 1), '.');
+  if (!start || !end) return std::nullopt;
   SweepRequest sweep;
   sweep.parameter = text[0];
   sweep.start = *start;
@@ -126,20 +116,16 @@ std::optional<SweepRequest> ParseSweep(const std::string &text) {
   return sweep;
 }
 
-std::optional<std::pair<int, int>> ParseFrameRange(const std::string &text) {
+std::optional<std::pair<int, int>> ParseFrameRange(const std::string& text) {
   const std::size_t dash = text.find('-');
-  if (dash == std::string::npos)
-    return std::nullopt;
-  const std::optional<int> first =
-      WholeNumber(std::string_view(text).substr(0, dash));
-  const std::optional<int> last =
-      WholeNumber(std::string_view(text).substr(dash + 1));
-  if (!first || !last || *first < 1 || *first > *last)
-    return std::nullopt;
+  if (dash == std::string::npos) return std::nullopt;
+  const std::optional<int> first = WholeNumber(std::string_view(text).substr(0, dash));
+  const std::optional<int> last = WholeNumber(std::string_view(text).substr(dash + 1));
+  if (!first || !last || *first < 1 || *first > *last) return std::nullopt;
   return std::pair{*first, *last};
 }
 
-std::string CheckFramePattern(const std::string &pattern) {
+std::string CheckFramePattern(const std::string& pattern) {
   return ConversionOf(pattern) ? std::string()
                                : QuotedFileName(pattern) +
                                      " is no pattern of frame files: it needs "
@@ -147,21 +133,18 @@ std::string CheckFramePattern(const std::string &pattern) {
                                      "and no other %";
 }
 
-std::string FrameFileName(const std::string &pattern, int frame) {
+std::string FrameFileName(const std::string& pattern, int frame) {
   const Conversion conversion = *ConversionOf(pattern);
   std::string number = std::to_string(frame);
   if (static_cast<int>(number.size()) < conversion.width) {
-    number.insert(0, conversion.width - number.size(),
-                  conversion.zeros ? '0' : ' ');
+    number.insert(0, conversion.width - number.size(), conversion.zeros ? '0' : ' ');
   }
-  return pattern.substr(0, conversion.at) + number +
-         pattern.substr(conversion.end);
+  return pattern.substr(0, conversion.at) + number + pattern.substr(conversion.end);
 }
 
-Real6 FrameValue(const SweepRequest &sweep, int frame) {
+Real6 FrameValue(const SweepRequest& sweep, int frame) {
   const ExtendedPrecision precision;
-  if (sweep.frames <= 1)
-    return ToReal6(sweep.start);
+  if (sweep.frames <= 1) return ToReal6(sweep.start);
   const Extended step = Extended(std::int64_t{frame - 1});
   const Extended steps = Extended(std::int64_t{sweep.frames - 1});
   return ToReal6(sweep.start + (sweep.end - sweep.start) * step / steps);
@@ -173,13 +156,12 @@ std::string Real6Text(Real6 value) {
   for (int digits = 1;; ++digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, exact);
     const std::optional<Extended> read = ParseExtended(text, '.');
-    if (digits == 17 || (read && ToReal6(*read) == value))
-      return text;
+    if (digits == 17 || (read && ToReal6(*read) == value)) return text;
   }
 }
 
-int RunSweep(const RenderOptions &options, std::ostream &err) {
-  const SweepRequest &sweep = options.sweep;
+int RunSweep(const RenderOptions& options, std::ostream& err) {
+  const SweepRequest& sweep = options.sweep;
   const int first = sweep.first == 0 ? 1 : sweep.first;
   const int last = sweep.first == 0 ? sweep.frames : sweep.last;
   const int count = last - first + 1;
@@ -200,47 +182,36 @@ int RunSweep(const RenderOptions &options, std::ostream &err) {
         one.output = FrameFileName(options.output, frame);
         const Real6 value = FrameValue(sweep, frame);
         const std::string text = Real6Text(value);
-        Extended &parameter = sweep.parameter == 'a'   ? one.a
-                              : sweep.parameter == 'b' ? one.b
-                                                       : one.c;
-        std::string &parameterText = sweep.parameter == 'a'   ? one.aText
+        Extended& parameter = sweep.parameter == 'a' ? one.a : sweep.parameter == 'b' ? one.b : one.c;
+        std::string& parameterText = sweep.parameter == 'a'   ? one.aText
                                      : sweep.parameter == 'b' ? one.bText
                                                               : one.cText;
         parameter = FromReal6(value);
         parameterText = text;
         WriteFrame(one);
-      } catch (const FileCreateError &fault) {
+      } catch (const FileCreateError& fault) {
         const std::lock_guard lock(failureGuard);
-        if (failure.empty())
-          failure = "cannot create " + QuotedFileName(fault.Path()) + ": " +
-                    fault.Reason();
-      } catch (const FileWriteError &fault) {
+        if (failure.empty()) failure = "cannot create " + QuotedFileName(fault.Path()) + ": " + fault.Reason();
+      } catch (const FileWriteError& fault) {
         const std::lock_guard lock(failureGuard);
-        if (failure.empty())
-          failure = "cannot write " + QuotedFileName(fault.Path()) + ": " +
-                    fault.Reason();
-      } catch (const std::exception &fault) {
+        if (failure.empty()) failure = "cannot write " + QuotedFileName(fault.Path()) + ": " + fault.Reason();
+      } catch (const std::exception& fault) {
         const std::lock_guard lock(failureGuard);
-        if (failure.empty())
-          failure = "frame " + std::to_string(frame) + ": " + fault.what();
+        if (failure.empty()) failure = "frame " + std::to_string(frame) + ": " + fault.what();
       }
       {
         const std::lock_guard lock(failureGuard);
-        if (!failure.empty())
-          return;
+        if (!failure.empty()) return;
       }
     }
   };
   std::vector<std::thread> workers;
-  for (int i = 1; i < sideBySide; ++i)
-    workers.emplace_back(work);
+  for (int i = 1; i < sideBySide; ++i) workers.emplace_back(work);
   work();
-  for (std::thread &worker : workers)
-    worker.join();
-  if (failure.empty())
-    return 0;
+  for (std::thread& worker : workers) worker.join();
+  if (failure.empty()) return 0;
   err << "gyrel-render: " << failure << '\n';
   return 1;
 }
 
-} // namespace gyrel
+}  // namespace gyrel

@@ -16,35 +16,35 @@ namespace gyrel {
 struct RenderOptions;
 
 struct SweepRequest {
-  char parameter = 0; // 'a', 'b' or 'c'; 0 for no sweep
+  char parameter = 0;  // 'a', 'b' or 'c'; 0 for no sweep
   Extended start = 0, end = 0;
-  std::string text;        // PARAM=START:END as typed
-  int frames = 0;          // 0: not given
-  int first = 0, last = 0; // --frame-range; 0: every frame
+  std::string text;         // PARAM=START:END as typed
+  int frames = 0;           // 0: not given
+  int first = 0, last = 0;  // --frame-range; 0: every frame
 };
 
 inline constexpr int kMaxFrames = 1000000;
 
 // PARAM=START:END with PARAM a, b or c; nullopt otherwise.
-std::optional<SweepRequest> ParseSweep(const std::string &text);
+std::optional<SweepRequest> ParseSweep(const std::string& text);
 // I-J, whole numbers from 1 with I <= J; nullopt otherwise.
-std::optional<std::pair<int, int>> ParseFrameRange(const std::string &text);
+std::optional<std::pair<int, int>> ParseFrameRange(const std::string& text);
 
 // Why `pattern` is no file-name pattern of a sweep: one %d or %0Nd, no
 // other %; empty where it is one.
-std::string CheckFramePattern(const std::string &pattern);
+std::string CheckFramePattern(const std::string& pattern);
 // The pattern with the frame's number in place of its conversion.
-std::string FrameFileName(const std::string &pattern, int frame);
+std::string FrameFileName(const std::string& pattern, int frame);
 
 // Frame `frame` (1..frames): start + (end - start) * (frame - 1) / (frames - 1)
 // in the engine's arithmetic, rounded to six bytes; the start for one frame.
-Real6 FrameValue(const SweepRequest &sweep, int frame);
+Real6 FrameValue(const SweepRequest& sweep, int frame);
 // The shortest decimal text that reads back to exactly `value`.
 std::string Real6Text(Real6 value);
 
 // Renders the sweep's frames (those of --frame-range), several side by side
 // on the cores `options.threads` gives; 0 when every frame is written, else
 // 1 with a message on `err`.
-int RunSweep(const RenderOptions &options, std::ostream &err);
+int RunSweep(const RenderOptions& options, std::ostream& err);
 
-} // namespace gyrel
+}  // namespace gyrel
