@@ -200,7 +200,17 @@ TEST_P(TakenUp, ARenderStoppedBySignalsAndRunAgainEndsAsAnUnbrokenOne) {
     } else {
       ASSERT_TRUE(WIFSIGNALED(status));
       EXPECT_EQ(WTERMSIG(status), signal);
-      EXPECT_FALSE(fs::exists(Path("taken.png"))) << "a stopped render wrote its picture";
+      if (fs::exists(Path("taken.png"))) {
+        // The signal came as the program was ending, once the picture was in
+        // place: the render was whole, as an unbroken one is.
+        EXPECT_TRUE(SameFiles(MadeBy("taken"), unbroken)) << "a stopped render wrote its picture";
+        ended = stoppedInTheFirstPass;
+        if (!ended) {
+          firstDelay /= 2;
+          for (const char* made : {"taken.png", "taken.npy", "taken.state"}) fs::remove(Path(made));
+        }
+        continue;
+      }
       if (!fs::exists(Path("taken.state"))) {
         firstDelay = firstDelay * 3 / 2;  // stopped before it could keep anything
         continue;

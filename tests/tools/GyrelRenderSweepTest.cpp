@@ -80,7 +80,9 @@ TEST(FrameSweep, ValuesAreEvenAndTheirTextsReadBack) {
   for (const int frames : {1, 2, 3, 100, 997}) {
     sweep.frames = frames;
     EXPECT_EQ(FrameValue(sweep, 1), ToReal6(*ParseExtended("-0.3", '.')));
-    if (frames > 1) EXPECT_EQ(FrameValue(sweep, frames), ToReal6(*ParseExtended("1e-3", '.')));
+    if (frames > 1) {
+      EXPECT_EQ(FrameValue(sweep, frames), ToReal6(*ParseExtended("1e-3", '.')));
+    }
     for (int frame = 1; frame <= frames; ++frame) {
       const Real6 value = FrameValue(sweep, frame);
       const std::string text = Real6Text(value);
@@ -111,7 +113,9 @@ TEST(FrameSweep, PatternsTakeOneNumber) {
   for (const auto& row : kPatterns) {
     const bool accepted = CheckFramePattern(row.pattern).empty();
     EXPECT_EQ(accepted, row.frame7[0] != 0) << row.pattern;
-    if (accepted) EXPECT_EQ(FrameFileName(row.pattern, 7), row.frame7);
+    if (accepted) {
+      EXPECT_EQ(FrameFileName(row.pattern, 7), row.frame7);
+    }
   }
 }
 
