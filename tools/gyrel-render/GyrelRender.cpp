@@ -150,8 +150,11 @@ int main(int argc, char** argv) {
                          ColourVisits(visits, options.tone, options.palette, options.shape, options.background),
                          PictureTexts(options));
     }
-    WriteFileReplacing(options.output, file);
+    // The picture last: a signal that ends the program while it saves
+    // leaves either every file of the render or no picture, never a
+    // picture beside counts of an earlier render or none.
     if (!options.countsPath.empty()) SaveCounts(options.countsPath, visits);
+    WriteFileReplacing(options.output, file);
   } catch (const FileCreateError& failure) {
     std::cerr << "gyrel-render: cannot create " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
     return 1;
