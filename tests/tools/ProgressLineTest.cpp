@@ -79,6 +79,12 @@ TEST(ProgressLine, EachPassIsEstimatedAtItsOwnRate) {
       {"done", {perPass, 2 * perPass, 9, 8, 8}, 0},
       {"nothing done", {perPass, 0, 1, 0, 8}, std::nullopt},
       {"no time yet", {perPass, 100, 0, 0, 8}, std::nullopt},
+      // Taken up from a state at 60 % of the first pass: a tenth of it in
+      // 1 s is this run's rate, not the 70 % it has reached.
+      {"first pass, taken up", {perPass, perPass * 7 / 10, 1, 0, 1, perPass * 6 / 10}, 3 + 10},
+      {"second pass, guessed, taken up", {perPass, perPass, 4, 4, 8, perPass * 6 / 10}, 10.0 / 8},
+      {"second pass alone, measured", {perPass, perPass + perPass / 4, 0.5, 0, 8, perPass}, 1.5},
+      {"second pass alone, nothing yet", {perPass, perPass, 0.5, 0, 8, perPass}, std::nullopt},
   };
   for (const Case& c : cases) {
     const std::optional<double> left = SecondsLeft(c.progress);
@@ -98,7 +104,10 @@ Progress NthReport(std::int64_t i, std::int64_t n) {
 // A render as the renderer reports it, on a clock of the test's own: the
 // first pass in `firstSeconds`, the second in `secondSeconds`, each at an
 // even pace. Returns what a terminal would receive.
-std::string ScriptedRender(std::int64_t n, int threads, double firstSeconds, double secondSeconds) {
+// A render taken up from a state begins `takenUpAt` iterations into the
+// first pass, which then takes `firstSeconds` for the rest of it.
+std::string ScriptedRender(std::int64_t n, int threads, double firstSeconds, double secondSeconds,
+                           std::int64_t takenUpAt = 0) {
   using Clock = ProgressLine::Clock;
   const Clock::time_point start{};
   double now = 0;
@@ -106,8 +115,9 @@ std::string ScriptedRender(std::int64_t n, int threads, double firstSeconds, dou
   ProgressLine line(threads, out, true,
                     [&] { return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(now)); });
   const std::int64_t reports = n / kProgressEvery;
-  for (std::int64_t i = 1; i <= reports; ++i) {
-    now = firstSeconds * static_cast<double>(i) / static_cast<double>(reports);
+  const std::int64_t skipped = takenUpAt / kProgressEvery;
+  for (std::int64_t i = skipped + 1; i <= reports; ++i) {
+    now = firstSeconds * static_cast<double>(i - skipped) / static_cast<double>(reports - skipped);
     line.Report(ScanProgress(i * kProgressEvery, n));
   }
   for (std::int64_t i = 1; i <= reports; ++i) {
@@ -147,13 +157,17 @@ TEST(ProgressLine, TheTimeLeftIsWhatTheRenderStillTakes) {
     int threads;
     double firstSeconds, secondSeconds;
     bool guessable;  // the second pass runs as fast as the first pass's rate on its threads
+    double takenUpAt = 0;  // the share of the first pass a state had done
   };
   const Case cases[] = {{"eight threads", 8, 40, 5, true},
                         {"one thread", 1, 20, 20, true},
-                        {"eight threads, slower than they could", 8, 40, 20, false}};
+                        {"eight threads, slower than they could", 8, 40, 20, false},
+                        // 40 % of the first pass in 16 s: all of it would take 40 s.
+                        {"taken up at 60 %, eight threads", 8, 16, 5, true, 0.6}};
   const std::int64_t n = 1'000'000;
   for (const Case& c : cases) {
-    const std::string received = ScriptedRender(n, c.threads, c.firstSeconds, c.secondSeconds);
+    const std::string received = ScriptedRender(n, c.threads, c.firstSeconds, c.secondSeconds,
+                                                static_cast<std::int64_t>(c.takenUpAt * static_cast<double>(n)));
     const std::vector<DrawnLine> lines = DrawnLines(received);
     const double total = c.firstSeconds + c.secondSeconds;
     ASSERT_GE(lines.size(), static_cast<std::size_t>(total * 3)) << c.what << received;

@@ -39,22 +39,26 @@ std::optional<double> SecondsLeft(const RenderProgress& progress) {
   const auto perPass = static_cast<double>(progress.perPass);
   const auto done = static_cast<double>(progress.done);
   const double threads = std::max(progress.threads, 1);
+  const double before = static_cast<double>(std::clamp<std::int64_t>(progress.before, 0, progress.done));
   if (done >= 2 * perPass) return 0.0;
   if (done < perPass) {
-    const double perIteration = progress.seconds / done;
+    if (done <= before) return std::nullopt;
+    const double perIteration = progress.seconds / (done - before);
     return (perPass - done) * perIteration + perPass * perIteration / threads;
   }
   const double secondPassSeconds = progress.seconds - progress.firstPassSeconds;
   const double secondPassDone = done - perPass;
   if (secondPassDone > 0 && secondPassSeconds > 0) return (perPass - secondPassDone) * secondPassSeconds / secondPassDone;
-  if (!(progress.firstPassSeconds > 0)) return std::nullopt;
-  return std::max(progress.firstPassSeconds / threads - std::max(secondPassSeconds, 0.0), 0.0);
+  // Guessed from the first pass's own rate, where this run computed some of it.
+  if (!(progress.firstPassSeconds > 0) || before >= perPass) return std::nullopt;
+  const double firstPassPerIteration = progress.firstPassSeconds / (perPass - before);
+  return std::max(perPass * firstPassPerIteration / threads - std::max(secondPassSeconds, 0.0), 0.0);
 }
 
 std::string ProgressText(int percent, const RenderProgress& progress) {
   std::string text = std::to_string(percent) + "%";
-  if (progress.seconds > 0 && progress.done > 0) {
-    const double perSecond = static_cast<double>(progress.done) / progress.seconds;
+  if (progress.seconds > 0 && progress.done > progress.before) {
+    const double perSecond = static_cast<double>(progress.done - std::max<std::int64_t>(progress.before, 0)) / progress.seconds;
     char rate[48];
     if (perSecond >= 1e6) {
       std::snprintf(rate, sizeof rate, "  %.1fM iterations/s", perSecond / 1e6);
@@ -83,6 +87,9 @@ void ProgressLine::Report(const Progress& progress) {
   // Each pass reports its whole intervals of iterations.
   perPass_ = progress.total / kProgressEvery * kProgressEvery;
   done_ = (progress.pass == RenderPass::Plot ? perPass_ : 0) + progress.done;
+  // The first report comes one interval after where this run began: from
+  // the origin, or from the point a render taken up had reached.
+  if (reports_ == 1) before_ = std::max<std::int64_t>(done_ - kProgressEvery, 0);
   if (!onTerminal_) return;
   // The first pass's last report: the clock is read once more, for the
   // second pass's own rate.
@@ -106,7 +113,7 @@ void ProgressLine::End() {
 
 void ProgressLine::Draw(Clock::time_point now) {
   const RenderProgress progress{perPass_, done_, SecondsBetween(start_, now),
-                                SecondsBetween(start_, secondPassStart_), threads_};
+                                SecondsBetween(start_, secondPassStart_), threads_, before_};
   std::string text = "gyrel-render: " + ProgressText(percent_, progress);
   const std::size_t length = text.size();
   if (length < drawnLength_) text.append(drawnLength_ - length, ' ');  // wipes a longer line before it

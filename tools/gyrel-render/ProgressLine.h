@@ -27,6 +27,9 @@ struct RenderProgress {
   // once the first pass has reported its last iterations.
   double firstPassSeconds = 0;
   int threads = 1;  // threads of the second pass that run at once
+  // Iterations done before this run began, by the run a render is taken up
+  // from (a state file): they cost this run nothing.
+  std::int64_t before = 0;
 };
 
 // The seconds the render still needs, from what each pass has cost so far:
@@ -66,6 +69,7 @@ class ProgressLine {
   std::int64_t reports_ = 0;
   std::int64_t perPass_ = 0;  // the iterations each pass reports
   std::int64_t done_ = 0;     // the iterations reported, both passes
+  std::int64_t before_ = 0;   // those done before this run began
   int percent_ = 0;
   std::size_t drawnLength_ = 0;
   bool drawn_ = false;
