@@ -10,6 +10,7 @@
 
 #include "EnginePicture.h"
 #include "Extended.h"
+#include "ExtendedOfLongDouble.h"
 #include "ReferenceRenderer.h"
 #include "Renderer.h"
 
@@ -22,7 +23,7 @@ constexpr int kWidth = 160, kHeight = 100;
 const ReportProgress kNoReports = [](const Progress &) {};
 
 Real6Value Six(long double value) {
-  return Real6Value(ToReal6(Extended(value)));
+  return Real6Value(ToReal6(Ext(value)));
 }
 
 std::vector<std::uint64_t> AllCounts(const VisitCounts &visits) {
