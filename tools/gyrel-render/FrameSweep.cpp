@@ -16,6 +16,7 @@
 #include "FileReplace.h"
 #include "ImageFile.h"
 #include "NumberText.h"
+#include "PictureOfOptions.h"
 #include "PictureOptions.h"
 #include "PngFile.h"
 #include "QuotedFileName.h"
@@ -75,27 +76,9 @@ double DoubleOf(Real6 value) {
 // view, the same supersampling.
 void WriteFrame(const RenderOptions& frame) {
   const MapParams params{ToReal6(frame.a), ToReal6(frame.b), ToReal6(frame.c)};
-  const int k = frame.supersample;
-  RenderRequest request{.params = params,
-                        .n = frame.iterations,
-                        .width = k * frame.width,
-                        .height = k * frame.height,
-                        .threads = frame.threads};
-  if (!frame.viewText.empty()) request.view = ParseView(frame.viewText);
-  request.aspect = frame.aspect;
   VisitCounts visits;
-  RenderAttractor(request, visits, [](const Progress&) {});
-  if (k > 1) visits = SumBlocks(visits, k);
-  std::vector<std::uint8_t> file;
-  if (frame.depth == 16) {
-    const Samples16 picture = ColourVisits16(visits, frame.tone, frame.palette, frame.shape, frame.background);
-    file = EncodePng16(visits.width, visits.height, picture.channels, picture.samples, PictureTexts(frame));
-  } else {
-    file = EncodeImage(frame.format, visits.width, visits.height,
-                       ColourVisits(visits, frame.tone, frame.palette, frame.shape, frame.background),
-                       PictureTexts(frame));
-  }
-  WriteFileReplacing(frame.output, file);
+  RenderAttractor(RequestOf(frame, params), visits, [](const Progress&) {});
+  WriteFileReplacing(frame.output, PictureFile(frame, visits));
 }
 
 }  // namespace

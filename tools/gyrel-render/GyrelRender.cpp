@@ -21,6 +21,7 @@
 #include "PngFile.h"
 #include "ProgressLine.h"
 #include "QuotedFileName.h"
+#include "PictureOfOptions.h"
 #include "PictureOptions.h"
 #include "RenderOptions.h"
 #include "RenderStateRecord.h"
@@ -123,14 +124,7 @@ int main(int argc, char** argv) {
     // Supersampled, the orbit is counted at K times each side (the state
     // keeps those counts, so that it can be coloured again), then summed
     // down to the picture's size.
-    const int k = options.supersample;
-    RenderRequest request{.params = params,
-                          .n = options.iterations,
-                          .width = k * options.width,
-                          .height = k * options.height,
-                          .threads = options.threads};
-    if (!options.viewText.empty()) request.view = ParseView(options.viewText);
-    request.aspect = options.aspect;
+    RenderRequest request = RequestOf(options, params);
     const ReportProgress report = [&](const Progress& record) { progress.Report(record); };
     VisitCounts visits;
     if (command.start || !options.statePath.empty()) {
@@ -139,17 +133,7 @@ int main(int argc, char** argv) {
       RenderAttractor(request, visits, report);
     }
     progress.End();
-    if (k > 1) visits = SumBlocks(visits, k);
-    std::vector<std::uint8_t> file;
-    if (options.depth == 16) {
-      const Samples16 picture =
-          ColourVisits16(visits, options.tone, options.palette, options.shape, options.background);
-      file = EncodePng16(visits.width, visits.height, picture.channels, picture.samples, PictureTexts(options));
-    } else {
-      file = EncodeImage(options.format, visits.width, visits.height,
-                         ColourVisits(visits, options.tone, options.palette, options.shape, options.background),
-                         PictureTexts(options));
-    }
+    const std::vector<std::uint8_t> file = PictureFile(options, visits);
     // The picture last: a signal that ends the program while it saves
     // leaves either every file of the render or no picture, never a
     // picture beside counts of an earlier render or none.
