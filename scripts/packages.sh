@@ -28,11 +28,14 @@ GYREL_TEST_PACKAGES=(
 # What scripts/fuzz needs beyond them: clang and its libFuzzer runtime.
 GYREL_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
-# What scripts/test-aarch64 needs besides: the cross compiler, the emulator,
-# and the arm64 libraries the engine, formats, gyrel-render and their tests
-# link, installed beside the machine's own through multiarch, with the C++
-# runtime the emulated programs load (the cross compiler's own copy is not
-# where qemu-aarch64 looks).
+# What scripts/test-targets needs for each target whose libraries are of
+# another dpkg architecture, installed beside the machine's own through
+# multiarch: GYREL_<TARGET>_PACKAGES.
+#
+# aarch64: the cross compiler, the emulator, and the arm64 libraries the
+# engine, formats, gyrel-render and their tests link, with the C++ runtime
+# the emulated programs load (the cross compiler's own copy is not where
+# qemu-aarch64 looks).
 GYREL_AARCH64_PACKAGES=(
   g++-aarch64-linux-gnu qemu-user
   libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
@@ -76,19 +79,22 @@ gyrel_ensure_packages() {
   fi
 }
 
-# GYREL_AARCH64_PACKAGES, after making arm64 a foreign architecture of dpkg.
-gyrel_ensure_aarch64_packages() {
-  if [ -z "$(gyrel_missing_packages "${GYREL_AARCH64_PACKAGES[@]}")" ]; then
+# gyrel_ensure_foreign_packages ARCH PACKAGE...: installs the packages where
+# missing, after making ARCH a foreign architecture of dpkg.
+gyrel_ensure_foreign_packages() {
+  local arch="$1"
+  shift
+  if [ -z "$(gyrel_missing_packages "$@")" ]; then
     return 0
   fi
-  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
     if [ "$(id -u)" -eq 0 ]; then
-      dpkg --add-architecture arm64
+      dpkg --add-architecture "$arch"
     else
-      echo "Gyrel's aarch64 build needs arm64 packages; first run as root:  dpkg --add-architecture arm64" >&2
+      echo "Gyrel's $arch build needs $arch packages; first run as root:  dpkg --add-architecture $arch" >&2
     fi
   fi
-  gyrel_ensure_packages "${GYREL_AARCH64_PACKAGES[@]}"
+  gyrel_ensure_packages "$@"
 }
 
 # gyrel_build ROOT PRESET [TARGET...]: configures and builds one of the
