@@ -25,6 +25,18 @@ GYREL_TEST_PACKAGES=(
   librsvg2-bin lintian appstream desktop-file-utils
 )
 
+# What building gyrel-render alone needs (scripts/test-slurm and
+# scripts/test-batch, where build/ is new): no Qt and no test tools.
+GYREL_RENDER_PACKAGES=(build-essential cmake libcli11-dev zlib1g-dev)
+
+# What scripts/test-slurm needs besides: Slurm's controller, node daemon and
+# commands, and MUNGE, which signs their messages.
+GYREL_SLURM_PACKAGES=(slurm-wlm munge)
+
+# What the other tests of scripts/test-batch need: GNU parallel, and ffmpeg
+# with ffprobe for the video made of a sweep's frames.
+GYREL_BATCH_PACKAGES=(parallel ffmpeg)
+
 # What scripts/fuzz needs beyond them: clang and its libFuzzer runtime.
 GYREL_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
@@ -95,6 +107,18 @@ gyrel_ensure_foreign_packages() {
     fi
   fi
   gyrel_ensure_packages "$@"
+}
+
+# gyrel_build_render ROOT: builds build/gyrel-render. A new build/ is
+# configured as the preset render, gyrel-render alone; one configured before
+# (by scripts/test, scripts/run or this) is used as it is.
+gyrel_build_render() {
+  local root="$1"
+  (
+    cd "$root"
+    [ -f build/CMakeCache.txt ] || cmake --preset render
+    cmake --build build -j "$(nproc)" --target gyrel-render
+  )
 }
 
 # gyrel_build ROOT PRESET [TARGET...]: configures and builds one of the
