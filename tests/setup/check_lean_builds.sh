@@ -4,7 +4,8 @@
 # the package and warn of nothing:
 #   - the programs alone, the preset run that scripts/run makes, which
 #     installs only GYREL_RUN_PACKAGES;
-#   - gyrel-render alone, without the window, the tests and the
+#   - gyrel-render alone, the preset render that scripts/test-slurm and
+#     scripts/test-batch make, without the window, the tests and the
 #     benchmarks, where Qt may not be found either.
 # (CMake would warn that the packages forbidden are never looked for, which
 # is the point, hence --no-warn-unused-cli.)
@@ -42,6 +43,5 @@ check_build() {
 }
 
 check_build "the programs alone" "gyrel gyrel-render" "" --preset run
-check_build "gyrel-render alone" "gyrel-render" "gyrel" -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON \
-  -DGYREL_BUILD_UI=OFF -DGYREL_BUILD_TESTS=OFF -DGYREL_BUILD_BENCHMARKS=OFF
+check_build "gyrel-render alone" "gyrel-render" "gyrel" --preset render -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
 exit $failed
