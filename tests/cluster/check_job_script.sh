@@ -49,8 +49,8 @@ for case in "${cases[@]}"; do
       fail "$case: $name unlike one run's"
     fi
   done
-  extra="$(find "$tasks" -name 'frame-*' | wc -l)"
-  [ "$extra" -eq "$frames" ] || fail "$case: $extra frames made in all, not $frames"
+  made="$(find "$tasks" -name 'frame-*.png' | wc -l)"
+  [ "$made" -eq "$frames" ] || fail "$case: $made frames made in all, not $frames"
 done
 
 # Without the number of frames first, or outside a job array: its usage
