@@ -7,31 +7,29 @@
 #include "LegacyTone.h"
 
 namespace gyrel {
+namespace {
 
-std::vector<Colour> ColourVisits(const VisitCounts& visits, Tone tone, Palette palette, const ToneShape& shape,
-                                 Colour background) {
+std::vector<Colour> LegacyColours(const VisitCounts& visits, Colour background) {
   std::vector<Colour> colours(visits.Pixels());
-  if (tone == Tone::Legacy) {
-    // A carry means a count past 2^32 - 1: white like every count past 16777.
-    std::transform(visits.low.begin(), visits.low.end(), colours.begin(), [background](std::uint32_t count) {
-      return count == 0 ? background : LegacyColour(count);
-    });
-    for (const VisitCarry& carry : visits.carries) colours[carry.pixel] = LegacyColour(visits.Count(carry.pixel));
-    return colours;
-  }
+  // A carry means a count past 2^32 - 1: white like every count past 16777.
+  std::transform(visits.low.begin(), visits.low.end(), colours.begin(), [background](std::uint32_t count) {
+    return count == 0 ? background : LegacyColour(count);
+  });
+  for (const VisitCarry& carry : visits.carries) colours[carry.pixel] = LegacyColour(visits.Count(carry.pixel));
+  return colours;
+}
+
+std::vector<Colour> ColoursOfLevels(const std::vector<std::uint8_t>& levels, Palette palette, Colour background) {
+  std::vector<Colour> colours(levels.size());
   // Every pixel of a level has one colour: look each level up once.
   std::array<Colour, 256> colourOf{};
   for (int level = 0; level < 256; ++level) colourOf[level] = PaletteColour(palette, static_cast<std::uint8_t>(level));
   colourOf[0] = background;
-  const std::vector<std::uint8_t> levels = ToneLevels(tone, visits, shape);
   std::transform(levels.begin(), levels.end(), colours.begin(), [&](std::uint8_t level) { return colourOf[level]; });
   return colours;
 }
 
-Samples16 ColourVisits16(const VisitCounts& visits, Tone tone, Palette palette, const ToneShape& shape,
-                         Colour background) {
-  if (tone == Tone::Legacy) throw std::invalid_argument("ColourVisits16: the legacy tone's colours are 8-bit");
-  const std::vector<std::uint16_t> levels = ToneLevels16(tone, visits, shape);
+Samples16 ColoursOfLevels16(const std::vector<std::uint16_t>& levels, Palette palette, Colour background) {
   const Colour16 wideBackground = Widened(background);
   const bool grey = palette == Palette::Grey && background.Red() == background.Green() &&
                     background.Green() == background.Blue();
@@ -56,6 +54,35 @@ Samples16 ColourVisits16(const VisitCounts& visits, Tone tone, Palette palette, 
     *sample++ = colour.blue;
   }
   return picture;
+}
+
+void CheckWide(Tone tone) {
+  if (tone == Tone::Legacy) throw std::invalid_argument("ColourVisits16: the legacy tone's colours are 8-bit");
+}
+
+}  // namespace
+
+std::vector<Colour> ColourVisits(const VisitCounts& visits, Tone tone, Palette palette, const ToneShape& shape,
+                                 Colour background) {
+  if (tone == Tone::Legacy) return LegacyColours(visits, background);
+  return ColoursOfLevels(ToneLevels(tone, visits, shape), palette, background);
+}
+
+Samples16 ColourVisits16(const VisitCounts& visits, Tone tone, Palette palette, const ToneShape& shape,
+                         Colour background) {
+  CheckWide(tone);
+  return ColoursOfLevels16(ToneLevels16(tone, visits, shape), palette, background);
+}
+
+std::vector<Colour> ColourVisits(const VisitCounts& visits, const ToneScale& scale, Palette palette,
+                                 Colour background) {
+  if (scale.tone == Tone::Legacy) return LegacyColours(visits, background);
+  return ColoursOfLevels(ToneLevels(scale, visits), palette, background);
+}
+
+Samples16 ColourVisits16(const VisitCounts& visits, const ToneScale& scale, Palette palette, Colour background) {
+  CheckWide(scale.tone);
+  return ColoursOfLevels16(ToneLevels16(scale, visits), palette, background);
 }
 
 }  // namespace gyrel

@@ -31,4 +31,11 @@ struct Samples16 {
 Samples16 ColourVisits16(const VisitCounts& visits, Tone tone, Palette palette, const ToneShape& shape = {},
                          Colour background = Black);
 
+// The same on a scale of other pixels as well (a sweep's frames together):
+// each pixel the colour it has in the picture of all the scale's pixels.
+// The legacy tone's colours are of the count alone, the same on any scale.
+std::vector<Colour> ColourVisits(const VisitCounts& visits, const ToneScale& scale, Palette palette,
+                                 Colour background = Black);
+Samples16 ColourVisits16(const VisitCounts& visits, const ToneScale& scale, Palette palette, Colour background = Black);
+
 }  // namespace gyrel

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "ChoiceNames.h"
@@ -77,30 +78,26 @@ class CountReader {
   std::span<const std::uint64_t> counts_;
 };
 
+// Whether the tone's curve needs more of the counts than their largest:
+// the tally of every count, which takes a walk over them.
+bool NeedsTally(Tone tone, const ToneShape& shape) { return tone == Tone::EqHist || shape.clip != 0; }
+
 // K, the count that is full brightness: the (floor(clip * V) + 1)-th
 // largest of the V visited pixels' counts. The small counts are tallied in
 // a table, the rare large ones sorted.
-std::uint64_t FullBrightnessCount(const CountReader& counts, double clip) {
-  const std::uint64_t most = counts.Max();
+std::uint64_t FullBrightnessCount(const CountTally& tally, double clip) {
+  const std::uint64_t most = tally.Max();
   if (clip == 0 || most == 0) return most;
-  const std::uint64_t tableTop = std::min(most, kTableCounts);
-  std::vector<std::uint64_t> atCount(static_cast<std::size_t>(tableTop) + 1, 0);
-  std::vector<std::uint64_t> large;
-  counts.ForEach([&](std::uint64_t count) {
-    if (count <= tableTop) {
-      ++atCount[static_cast<std::size_t>(count)];
-    } else {
-      large.push_back(count);
-    }
-  });
-  const std::uint64_t visited = counts.Size() - atCount[0];
+  const std::span<const std::uint64_t> atCount = tally.AtCounts();
+  std::vector<std::uint64_t> large(tally.LargeCounts().begin(), tally.LargeCounts().end());
+  const std::uint64_t visited = tally.Pixels() - atCount[0];
   // Brighter than K: at most this many pixels (fewer where others share K's count).
   std::uint64_t brighter =
       std::min(static_cast<std::uint64_t>(std::floor(clip * static_cast<double>(visited))), visited - 1);
   std::sort(large.begin(), large.end(), std::greater<>());
   if (brighter < large.size()) return large[static_cast<std::size_t>(brighter)];
   brighter -= large.size();
-  for (std::size_t k = static_cast<std::size_t>(tableTop); k > 0; --k) {
+  for (std::size_t k = atCount.size() - 1; k > 0; --k) {
     if (atCount[k] > brighter) return k;
     brighter -= atCount[k];
   }
@@ -110,26 +107,31 @@ std::uint64_t FullBrightnessCount(const CountReader& counts, double clip) {
 // The level of a count: from the table of the counts up to kTableCounts,
 // or by the rule for larger ones.
 // Every count is first taken as at most K (most_), the count of full
-// brightness.
+// brightness. `tally` is needed only where NeedsTally says so; `most` is
+// the largest count.
 template <class Level>
 class LevelRule {
  public:
-  LevelRule(Tone tone, const CountReader& counts, const ToneShape& shape)
-      : tone_(tone), most_(FullBrightnessCount(counts, shape.clip)), gamma_(shape.gamma) {
+  LevelRule(Tone tone, const ToneShape& shape, std::uint64_t most, const CountTally* tally)
+      : tone_(tone), most_(tally ? FullBrightnessCount(*tally, shape.clip) : most), gamma_(shape.gamma) {
     const std::uint64_t tableTop = std::min(most_, kTableCounts);
     table_.assign(static_cast<std::size_t>(tableTop) + 1, 0);
     if (tone == Tone::EqHist) {
       // How many pixels are visited as often as each count or less: the
       // small counts in a table, the large ones sorted.
       std::vector<std::uint64_t> atOrBelow(table_.size(), 0);
-      counts.ForEach([&](std::uint64_t count) {
+      const std::span<const std::uint64_t> atCount = tally->AtCounts();
+      for (std::size_t k = 0; k < atCount.size(); ++k) {
+        atOrBelow[static_cast<std::size_t>(std::min<std::uint64_t>(k, most_))] += atCount[k];
+      }
+      for (std::uint64_t count : tally->LargeCounts()) {
         count = std::min(count, most_);
         if (count <= tableTop) {
           ++atOrBelow[static_cast<std::size_t>(count)];
         } else {
           large_.push_back(count);
         }
-      });
+      }
       std::sort(large_.begin(), large_.end());
       for (std::size_t k = 1; k < atOrBelow.size(); ++k) atOrBelow[k] += atOrBelow[k - 1];
       unvisited_ = atOrBelow[0];
@@ -167,20 +169,69 @@ class LevelRule {
   double visited_ = 0;
 };
 
-template <class Level>
-std::vector<Level> LevelsOf(Tone tone, const CountReader& counts, const ToneShape& shape) {
+void CheckToned(Tone tone, const ToneShape& shape) {
   if (tone == Tone::Legacy) throw std::invalid_argument("ToneLevels: the legacy tone has colours, not levels");
   if (!(shape.gamma > 0) || !(shape.clip >= 0 && shape.clip < 1)) {
     throw std::invalid_argument("ToneLevels: the gamma must be above 0 and the clip from 0 to below 1");
   }
-  const LevelRule<Level> levelOf(tone, counts, shape);
+}
+
+template <class Level>
+std::vector<Level> LevelsBy(const LevelRule<Level>& levelOf, const CountReader& counts) {
   std::vector<Level> levels(counts.Size());
   std::size_t i = 0;
   counts.ForEach([&](std::uint64_t count) { levels[i++] = levelOf(count); });
   return levels;
 }
 
+// On the picture's own scale: the tally is made only where the tone needs it.
+template <class Level>
+std::vector<Level> LevelsOf(Tone tone, const CountReader& counts, const ToneShape& shape) {
+  CheckToned(tone, shape);
+  std::optional<CountTally> tally;
+  if (NeedsTally(tone, shape)) {
+    tally.emplace();
+    counts.ForEach([&](std::uint64_t count) { tally->Take(count); });
+  }
+  return LevelsBy(LevelRule<Level>(tone, shape, tally ? tally->Max() : counts.Max(), tally ? &*tally : nullptr), counts);
+}
+
+template <class Level>
+std::vector<Level> LevelsOn(const ToneScale& scale, const VisitCounts& visits) {
+  CheckToned(scale.tone, scale.shape);
+  return LevelsBy(LevelRule<Level>(scale.tone, scale.shape, scale.tally.Max(), &scale.tally), CountReader(visits));
+}
+
 }  // namespace
+
+CountTally::CountTally(const VisitCounts& visits) {
+  CountReader(visits).ForEach([this](std::uint64_t count) { Take(count); });
+}
+
+CountTally::CountTally(std::span<const std::uint64_t> counts) {
+  for (const std::uint64_t count : counts) Take(count);
+}
+
+void CountTally::Take(std::uint64_t count) {
+  ++pixels_;
+  if (count > most_) {
+    most_ = count;
+    atCount_.resize(static_cast<std::size_t>(std::min(count, kTableCounts)) + 1, 0);
+  }
+  if (count <= kTableCounts) {
+    ++atCount_[static_cast<std::size_t>(count)];
+  } else {
+    large_.push_back(count);
+  }
+}
+
+void CountTally::Add(const CountTally& other) {
+  pixels_ += other.pixels_;
+  most_ = std::max(most_, other.most_);
+  if (atCount_.size() < other.atCount_.size()) atCount_.resize(other.atCount_.size(), 0);
+  for (std::size_t k = 0; k < other.atCount_.size(); ++k) atCount_[k] += other.atCount_[k];
+  large_.insert(large_.end(), other.large_.begin(), other.large_.end());
+}
 
 std::span<const std::string_view> ToneNames() { return kNames; }
 
@@ -204,4 +255,13 @@ std::vector<std::uint16_t> ToneLevels16(Tone tone, std::span<const std::uint64_t
   return LevelsOf<std::uint16_t>(tone, CountReader(counts), shape);
 }
 
+std::vector<std::uint8_t> ToneLevels(const ToneScale& scale, const VisitCounts& visits) {
+  return LevelsOn<std::uint8_t>(scale, visits);
+}
+
+std::vector<std::uint16_t> ToneLevels16(const ToneScale& scale, const VisitCounts& visits) {
+  return LevelsOn<std::uint16_t>(scale, visits);
+}
+
 }  // namespace gyrel
+

@@ -40,6 +40,41 @@ struct ToneShape {
   bool operator==(const ToneShape&) const = default;
 };
 
+// How many pixels have each count, among the pixels of one picture or of
+// several taken together (a sweep's frames): what a tone's scale is made of.
+class CountTally {
+ public:
+  CountTally() = default;
+  explicit CountTally(const VisitCounts& visits);
+  explicit CountTally(std::span<const std::uint64_t> counts);
+
+  // One more pixel, visited `count` times.
+  void Take(std::uint64_t count);
+  // Takes in the pixels of `other`, as if they were of one picture with these.
+  void Add(const CountTally& other);
+
+  std::uint64_t Pixels() const { return pixels_; }
+  std::uint64_t Max() const { return most_; }
+  // The pixels of each count from 0 to min(Max(), 65535), and the counts
+  // above 65535 one by one (rare), in no order.
+  std::span<const std::uint64_t> AtCounts() const { return atCount_; }
+  std::span<const std::uint64_t> LargeCounts() const { return large_; }
+
+ private:
+  std::uint64_t pixels_ = 0, most_ = 0;
+  std::vector<std::uint64_t> atCount_ = {0};
+  std::vector<std::uint64_t> large_;
+};
+
+// What a tone measures counts against: the pixels it is normalised over.
+// For one picture those are its own; over several, each is coloured as it
+// would be in a picture of all of them.
+struct ToneScale {
+  Tone tone = Tone::Linear;
+  ToneShape shape;
+  CountTally tally;
+};
+
 // The brightness level of every pixel, for any tone but Legacy (which has
 // colours of its own): 0 exactly where there was no visit, 1 to 255
 // elsewhere (1 + 254 t, rounded), 255 for the most visited pixels, and never
@@ -53,5 +88,11 @@ std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> c
 // brightness t: the 8-bit level is not the top byte of the 16-bit one.
 std::vector<std::uint16_t> ToneLevels16(Tone tone, const VisitCounts& visits, const ToneShape& shape = {});
 std::vector<std::uint16_t> ToneLevels16(Tone tone, std::span<const std::uint64_t> counts, const ToneShape& shape = {});
+
+// The levels of `visits` on `scale`: where the scale's tally is of these
+// pixels and others, the levels these pixels have in ToneLevels of all of
+// them together; where it is of these alone, ToneLevels of them.
+std::vector<std::uint8_t> ToneLevels(const ToneScale& scale, const VisitCounts& visits);
+std::vector<std::uint16_t> ToneLevels16(const ToneScale& scale, const VisitCounts& visits);
 
 }  // namespace gyrel

@@ -109,5 +109,55 @@ TEST(ColourVisits16, ColoursTheSixteenBitLevels) {
   EXPECT_THROW(ColourVisits16(visits, Tone::Legacy, Palette::Grey), std::invalid_argument);
 }
 
+// The engine's counts of several frames in one picture, the one under the
+// other, as a common scale normalises them together.
+VisitCounts Stacked(const std::vector<VisitCounts>& frames) {
+  VisitCounts all;
+  all.Reset(frames[0].width, frames[0].height * static_cast<int>(frames.size()));
+  std::size_t at = 0;
+  for (const VisitCounts& frame : frames) {
+    for (std::size_t i = 0; i < frame.Pixels(); ++i) all.Add(at + i, static_cast<std::uint32_t>(frame.Count(i)));
+    at += frame.Pixels();
+  }
+  return all;
+}
+
+// Each frame coloured on the scale of all frames is its part of the picture
+// of all of them, at either depth; on its own scale, its own picture.
+TEST(ColourVisits, OnAScaleOfSeveralFramesIsEachFramesPartOfAllOfThem) {
+  std::vector<VisitCounts> frames;
+  for (const long double c : {1.0L, 1.6L, 2.4L}) frames.push_back(Counts(Params(-1.1L, 0.2L, c), 20000, 23, 17));
+  const VisitCounts all = Stacked(frames);
+  CountTally tally;
+  for (const VisitCounts& frame : frames) tally.Add(CountTally(frame));
+  const std::size_t pixels = frames[0].Pixels();
+  const Colour background = Colour::FromRgb(3, 40, 9);
+  for (const Tone tone : {Tone::Legacy, Tone::Linear, Tone::Sqrt, Tone::Log, Tone::EqHist}) {
+    const ToneShape shape{1.7, 0.01};
+    const std::vector<Colour> picture = ColourVisits(all, tone, Palette::Magma, shape, background);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      const std::vector<Colour> part(picture.begin() + static_cast<std::ptrdiff_t>(f * pixels),
+                                     picture.begin() + static_cast<std::ptrdiff_t>((f + 1) * pixels));
+      EXPECT_EQ(ColourVisits(frames[f], ToneScale{tone, shape, tally}, Palette::Magma, background), part)
+          << NameOf(tone) << ' ' << f;
+      EXPECT_EQ(ColourVisits(frames[f], ToneScale{tone, shape, CountTally(frames[f])}, Palette::Magma, background),
+                ColourVisits(frames[f], tone, Palette::Magma, shape, background))
+          << NameOf(tone) << ' ' << f;
+    }
+    if (tone == Tone::Legacy) continue;
+    const Samples16 picture16 = ColourVisits16(all, tone, Palette::Viridis, shape, background);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      const std::vector<std::uint16_t> part(picture16.samples.begin() + static_cast<std::ptrdiff_t>(3 * f * pixels),
+                                            picture16.samples.begin() + static_cast<std::ptrdiff_t>(3 * (f + 1) * pixels));
+      EXPECT_EQ(ColourVisits16(frames[f], ToneScale{tone, shape, tally}, Palette::Viridis, background).samples, part)
+          << NameOf(tone) << ' ' << f;
+    }
+  }
+  // Normalised alone, a frame is not its part of all of them.
+  EXPECT_NE(ColourVisits(frames[0], Tone::Linear, Palette::Grey),
+            ColourVisits(frames[0], ToneScale{Tone::Linear, {}, tally}, Palette::Grey));
+  EXPECT_THROW(ColourVisits16(frames[0], ToneScale{Tone::Legacy, {}, tally}, Palette::Grey), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace gyrel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <set>
@@ -181,6 +182,84 @@ TEST(ToneLevels, AShapeOutsideItsRangeIsRefused) {
     EXPECT_THROW(ToneLevels(Tone::Linear, counts, shape), std::invalid_argument) << shape.gamma << ' ' << shape.clip;
     EXPECT_THROW(ToneLevels16(Tone::Log, counts, shape), std::invalid_argument) << shape.gamma << ' ' << shape.clip;
   }
+}
+
+// Frames of the engine's counts, one of them past 2^16 and past 2^32 (its
+// high words apart), another without visits.
+std::vector<VisitCounts> Frames() {
+  std::vector<VisitCounts> frames(4);
+  for (VisitCounts& frame : frames) frame.Reset(3, 2);
+  frames[0].low = {0, 1, 1, 7, 2, 0};
+  frames[1].low = {70000, 5, 0xFFFFFFFF, 0, 12, 3};
+  frames[1].carries = {{2, 1}};  // 2^33 - 1
+  frames[3].low = {9, 0, 9, 65535, 65536, 1};
+  return frames;
+}
+
+// The counts of the frames in one picture, the one under the other.
+std::vector<std::uint64_t> AllCounts(const std::vector<VisitCounts>& frames) {
+  std::vector<std::uint64_t> all;
+  for (const VisitCounts& frame : frames) {
+    for (std::size_t i = 0; i < frame.Pixels(); ++i) all.push_back(frame.Count(i));
+  }
+  return all;
+}
+
+template <class Level>
+std::vector<Level> Slice(const std::vector<Level>& all, std::size_t frame, std::size_t pixels) {
+  return {all.begin() + static_cast<std::ptrdiff_t>(frame * pixels),
+          all.begin() + static_cast<std::ptrdiff_t>((frame + 1) * pixels)};
+}
+
+// Over several frames, each frame's levels are its pixels' levels in the
+// picture of all of them; over one frame, its own.
+TEST(ToneScale, OfSeveralFramesGivesEachItsLevelsInAllOfThem) {
+  const std::vector<VisitCounts> frames = Frames();
+  const std::vector<std::uint64_t> all = AllCounts(frames);
+  CountTally tally;
+  for (const VisitCounts& frame : frames) tally.Add(CountTally(frame));
+  EXPECT_EQ(tally.Pixels(), all.size());
+  EXPECT_EQ(tally.Max(), (std::uint64_t{1} << 33) - 1);
+  for (const Tone tone : kLevelTones) {
+    for (const ToneShape shape : {ToneShape{}, ToneShape{2.2, 0}, ToneShape{0.7, 0.15}}) {
+      const ToneScale scale{tone, shape, tally};
+      const std::vector<std::uint8_t> levels = ToneLevels(tone, all, shape);
+      const std::vector<std::uint16_t> levels16 = ToneLevels16(tone, all, shape);
+      for (std::size_t f = 0; f < frames.size(); ++f) {
+        EXPECT_EQ(ToneLevels(scale, frames[f]), Slice(levels, f, 6)) << NameOf(tone) << ' ' << shape.clip << ' ' << f;
+        EXPECT_EQ(ToneLevels16(scale, frames[f]), Slice(levels16, f, 6)) << NameOf(tone) << ' ' << shape.clip << ' ' << f;
+        const ToneScale own{tone, shape, CountTally(frames[f])};
+        EXPECT_EQ(ToneLevels(own, frames[f]), ToneLevels(tone, frames[f], shape)) << NameOf(tone) << ' ' << f;
+        EXPECT_EQ(ToneLevels16(own, frames[f]), ToneLevels16(tone, frames[f], shape)) << NameOf(tone) << ' ' << f;
+      }
+    }
+  }
+  EXPECT_THROW(ToneLevels(ToneScale{Tone::Legacy, {}, tally}, frames[0]), std::invalid_argument);
+  EXPECT_THROW(ToneLevels(ToneScale{Tone::Log, {1, 1}, tally}, frames[0]), std::invalid_argument);
+}
+
+// A tally of the counts one by one is the sum of tallies of its parts.
+TEST(CountTally, HoldsEachCountsPixels) {
+  const std::vector<std::uint64_t> counts = {0, 3, 3, 70000, 1, 0, 0, std::uint64_t{1} << 40};
+  const CountTally whole(counts);
+  EXPECT_EQ(whole.Pixels(), 8u);
+  EXPECT_EQ(whole.Max(), std::uint64_t{1} << 40);
+  ASSERT_EQ(whole.AtCounts().size(), 65536u);
+  EXPECT_EQ(whole.AtCounts()[0], 3u);
+  EXPECT_EQ(whole.AtCounts()[1], 1u);
+  EXPECT_EQ(whole.AtCounts()[3], 2u);
+  EXPECT_EQ(std::vector<std::uint64_t>(whole.LargeCounts().begin(), whole.LargeCounts().end()),
+            (std::vector<std::uint64_t>{70000, std::uint64_t{1} << 40}));
+  const std::span<const std::uint64_t> all = counts;
+  CountTally parts(all.first(3));
+  parts.Add(CountTally(all.subspan(3)));
+  EXPECT_EQ(parts.Pixels(), whole.Pixels());
+  EXPECT_EQ(parts.Max(), whole.Max());
+  EXPECT_TRUE(std::ranges::equal(parts.AtCounts(), whole.AtCounts()));
+  EXPECT_TRUE(std::ranges::equal(parts.LargeCounts(), whole.LargeCounts()));
+  const CountTally small(all.first(3));
+  EXPECT_EQ(small.AtCounts().size(), 4u);  // the counts 0 to 3
+  EXPECT_EQ(CountTally().Pixels(), 0u);
 }
 
 TEST(ToneNames, NameEveryToneOnce) {
