@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Colouring.h"
+#include "CountingWithState.h"
 #include "FileReplace.h"
 #include "FloatFailures.h"
 #include "FrameSweep.h"
@@ -43,52 +44,6 @@ gyrel::Real6 Parameter(const char* option, gyrel::Extended value) {
   } catch (const gyrel::EOverflow& failure) {
     throw std::runtime_error(std::string(option) + ": " + failure.what());
   }
-}
-
-// Both files are written as they are made: the largest counts are never
-// held a second time, widened or compressed, in memory.
-void SaveState(const RenderOptions& options, const ScanState& scan, const VisitCounts& visits, bool countsComplete) {
-  std::vector<CountCarry> carries;
-  const RenderRecord record = RecordOf(options, scan, countsComplete);
-  const CountsView counts = ViewOf(visits, carries);
-  WriteFileReplacing(options.statePath, [&](const ByteSink& sink) { WriteState(record, counts, sink); });
-}
-
-// The counts of the render the options ask for, going on from `start`:
-// only what the state has not done yet runs. With --state, a signal during
-// the first pass stops it between two blocks and the state reached is
-// kept, then the signal takes its course; the finished first pass is kept
-// before the plot, so that a signal during the plot (short, on every core)
-// loses only the plot.
-void CountFrom(std::optional<RenderState> start, const RenderOptions& options, const RenderRequest& request,
-               VisitCounts& visits, const ReportProgress& report) {
-  const bool keepsState = !options.statePath.empty();
-  ScanState scan;
-  bool countsDone = false;
-  if (start) {
-    scan = ScanOf(start->record);
-    const Counts& counts = start->counts;
-    if (start->record.countsComplete && counts.width == request.width && counts.height == request.height &&
-        SameWindow(start->record, options)) {
-      visits = VisitsOf(std::move(start->counts));
-      if (scan.stepsDone < request.n) ExtendRender(request, scan, visits, report);
-      countsDone = true;
-    }
-    start.reset();
-  }
-  if (!countsDone) {
-    if (scan.stepsDone < request.n) {
-      std::optional<SignalsDeferred> stoppable;
-      if (keepsState) stoppable.emplace();
-      ScanFor(request, scan, report, keepsState ? &EndingSignalWaiting() : nullptr);
-      if (keepsState) {
-        visits.Reset(request.width, request.height);
-        SaveState(options, scan, visits, false);
-      }
-    }  // a signal that stopped the first pass takes its course here
-    PlotScanned(request, scan, visits, report);
-  }
-  if (keepsState) SaveState(options, scan, visits, true);
 }
 
 void SaveCounts(const std::string& path, const VisitCounts& visits) {
@@ -128,7 +83,7 @@ int main(int argc, char** argv) {
     const ReportProgress report = [&](const Progress& record) { progress.Report(record); };
     VisitCounts visits;
     if (command.start || !options.statePath.empty()) {
-      CountFrom(std::move(command.start), options, request, visits, report);
+      CountFrom(std::move(command.start), options, request, visits, report, true);
     } else {
       RenderAttractor(request, visits, report);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoundedFileReader.h"
+#include "CountingWithState.h"
 #include "OptionTable.h"
 #include "PictureOptions.h"
 #include "PngTextReader.h"
@@ -34,21 +35,13 @@ struct UnreadablePicture {
 using OptionPairs = std::vector<std::pair<std::string, std::string>>;
 
 // A state file read whole, or refused as a usage fault naming `option`.
-RenderState StateIn(const std::string& option, const std::string& path, const BoundedFileReader& file) {
-  const std::string prefix = option + ": " + QuotedFileName(path);
+RenderState StateIn(const std::string& option, const std::string& path) {
   try {
-    // Read whole where that takes little memory: the reader then walks its
-    // thousands of small fields in memory, not by a call each.
-    constexpr std::uint64_t kReadWhole = std::uint64_t{256} << 20;
-    RenderState state = file.Size() <= kReadWhole ? ReadState(file.ReadAll(kReadWhole)) : ReadState(file);
-    if (const std::string fault = InconsistencyOf(state); !fault.empty()) {
-      throw UsageFault{prefix + ": damaged state file: " + fault};
-    }
-    return state;
+    return ReadStateFile(path);
   } catch (const FileReadError& failure) {
     throw UnreadablePicture{path, failure.what(), option};
   } catch (const StateFileError& failure) {
-    throw UsageFault{prefix + ": " + failure.what()};
+    throw UsageFault{option + ": " + QuotedFileName(path) + ": " + failure.what()};
   }
 }
 
@@ -66,7 +59,7 @@ OptionPairs OptionsKeptIn(const std::string& path, std::optional<RenderState>& s
   try {
     const BoundedFileReader file(path);
     if (StartsAsAStateFile(file)) {
-      state = StateIn("--from", path, file);
+      state = StateIn("--from", path);
       try {
         return SplitPictureOptions(state->record.options);
       } catch (const std::invalid_argument& failure) {
@@ -149,7 +142,8 @@ std::optional<RenderState> StateToTakeUp(const RenderOptions& options) {
     if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt;  // a new render
     throw UnreadablePicture{path, failure.what(), "--state"};
   }
-  RenderState state = StateIn("--state", path, *file);
+  file.reset();
+  RenderState state = StateIn("--state", path);
   if (const std::string mismatch = MismatchOf(state.record, options); !mismatch.empty()) {
     throw UsageFault{"--state: " + QuotedFileName(path) + ": " + mismatch +
                      "; give another file, or take it up with --from"};
