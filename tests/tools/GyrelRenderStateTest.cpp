@@ -21,6 +21,7 @@
 
 #include "ByteReaders.h"
 #include "EnginePicture.h"
+#include "ProgramRun.h"
 #include "Renderer.h"
 #include "StateFile.h"
 #include "TemporaryDirectory.h"
@@ -30,32 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string err;
-};
-
 class GyrelRenderState : public testing::Test {
  protected:
-  Outcome Run(const std::string& arguments) const {
-    const fs::path err = scratch_.Path() / "stderr";
-    const std::string command =
-        std::string("'") + GYREL_RENDER + "' " + arguments + " > /dev/null 2> '" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(err)};
-    fs::remove(err);
-    return outcome;
-  }
+  Outcome Run(const std::string& arguments) const { return RunProgram(GYREL_RENDER, arguments); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files() const { return FileNames(dir_); }
 
   const TemporaryDirectory directory_{"gyrel-render-state"};
-  const TemporaryDirectory scratch_{"gyrel-render-state-err"};
   const fs::path dir_ = directory_.Path();
 };
 
