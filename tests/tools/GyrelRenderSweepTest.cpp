@@ -2,9 +2,7 @@
 // or in shards, each frame the bytes of a render of its own.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "ByteReaders.h"
 #include "FrameSweep.h"
 #include "NumberText.h"
+#include "ProgramRun.h"
 #include "TemporaryDirectory.h"
 
 namespace gyrel {
@@ -19,31 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string err;
-};
-
 class GyrelRenderSweep : public testing::Test {
  protected:
-  Outcome Run(const std::string& arguments) const {
-    const fs::path err = scratch_.Path() / "stderr";
-    const std::string command =
-        "cd '" + dir_.string() + "' && '" + GYREL_RENDER + "' " + arguments + " > /dev/null 2> '" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(err)};
-    fs::remove(err);
-    return outcome;
-  }
-  std::vector<std::string> Files(const fs::path& dir) const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  Outcome Run(const std::string& arguments) const { return RunProgram(GYREL_RENDER, arguments, dir_); }
+  std::vector<std::string> Files(const fs::path& dir) const { return FileNames(dir); }
 
   const TemporaryDirectory directory_{"gyrel-render-sweep"};
-  const TemporaryDirectory scratch_{"gyrel-render-sweep-err"};
   const fs::path dir_ = directory_.Path();
 };
 
@@ -71,7 +51,8 @@ TEST_F(GyrelRenderSweep, ShardsAndFramesGiveTheWholeRunsBytes) {
     ASSERT_EQ(Run("--from '" + whole + "' -o again.png").status, 0);
     EXPECT_EQ(ReadBytes(dir_ / "again.png"), bytes) << frame;
   }
-  EXPECT_EQ(Files(dir_).size(), 7u + 7u + 1u);
+  // The frames of both runs, again.png and a manifest of each run.
+  EXPECT_EQ(Files(dir_).size(), 7u + 7u + 1u + 4u);
 }
 
 // The values move evenly and read back from their texts to the same bytes.
@@ -136,7 +117,11 @@ TEST_F(GyrelRenderSweep, FaultsAreOneLineAndExitTwo) {
       {"--sweep c=1:2 --frames 0 -o 'f%d.png'", "'0' is not a whole number"},
       {"--sweep c=1:2 -o 'f%d.png'", "give --frames F"},
       {"--frames 3 -o f.png", "give --sweep"},
-      {"--sweep c=1:2 --frames 3 --state s.state -o 'f%d.png'", "without --sweep"},
+      {"--sweep c=1:2 --frames 3 --state s.state -o 'f%d.png'", "--state: 's.state' is no pattern"},
+      {"--sweep c=1:2 --frames 3 --counts 'c%d.npy' -o 'f%d.png'", "give it without --sweep"},
+      {"--sweep c=1:2 --frames 3 --state 'f%d.png' -o 'f%d.png'", "is also the file -o"},
+      {"--sweep c=1:2 --frames 3 -o 'f%d/f.png'", "the frame's number in a directory"},
+      {"--sweep c=1:2 --frames 3 -o 'f\t%d.png'", "a tab or a line break"},
   };
   for (const auto& row : kFaults) {
     const Outcome outcome = Run(row.arguments);

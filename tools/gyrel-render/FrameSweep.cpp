@@ -1,18 +1,23 @@
 #include "FrameSweep.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <mutex>
 #include <ostream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "Colouring.h"
+#include "CountingWithState.h"
 #include "FileReplace.h"
 #include "ImageFile.h"
 #include "NumberText.h"
@@ -22,7 +27,10 @@
 #include "QuotedFileName.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
+#include "RenderStateRecord.h"
 #include "SampleReduction.h"
+#include "StateFile.h"
+#include "SweepManifest.h"
 #include "ViewOption.h"
 
 namespace gyrel {
@@ -72,16 +80,57 @@ double DoubleOf(Real6 value) {
   return (word >> 47) != 0 ? -magnitude : magnitude;
 }
 
+// A state the frame's --state file holds, to be taken up; none where the
+// file does not exist. A file that is no state, or one of another render,
+// is not overwritten.
+std::optional<RenderState> FrameStateToTakeUp(const RenderOptions& frame) {
+  const std::string& path = frame.statePath;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt;
+  RenderState state;
+  try {
+    state = ReadStateFile(path);
+  } catch (const FileReadError& failure) {
+    throw std::runtime_error("--state: cannot read " + QuotedFileName(path) + ": " + failure.what());
+  } catch (const StateFileError& failure) {
+    throw std::runtime_error("--state: " + QuotedFileName(path) + ": " + failure.what());
+  }
+  if (const std::string mismatch = MismatchOf(state.record, frame); !mismatch.empty()) {
+    throw std::runtime_error("--state: " + QuotedFileName(path) + ": " + mismatch + "; give another pattern");
+  }
+  return state;
+}
+
 // A frame is rendered as a run of its own options renders it: the same
-// view, the same supersampling.
-void WriteFrame(const RenderOptions& frame) {
+// view, the same supersampling; with a state file, kept as a single
+// render keeps it. The largest count of its picture is given back.
+std::uint64_t WriteFrame(const RenderOptions& frame) {
   const MapParams params{ToReal6(frame.a), ToReal6(frame.b), ToReal6(frame.c)};
+  const RenderRequest request = RequestOf(frame, params);
+  const ReportProgress quiet = [](const Progress&) {};
   VisitCounts visits;
-  RenderAttractor(RequestOf(frame, params), visits, [](const Progress&) {});
+  if (frame.statePath.empty()) {
+    RenderAttractor(request, visits, quiet);
+  } else {
+    CountFrom(FrameStateToTakeUp(frame), frame, request, visits, quiet, false);
+  }
   WriteFileReplacing(frame.output, PictureFile(frame, visits));
+  return visits.Max();  // summed down to the picture's size by PictureFile
 }
 
 }  // namespace
+
+std::string FailureMessage(const std::exception& fault, int frame) {
+  if (const auto* create = dynamic_cast<const FileCreateError*>(&fault)) {
+    return "cannot create " + QuotedFileName(create->Path()) + ": " + create->Reason();
+  }
+  if (const auto* write = dynamic_cast<const FileWriteError*>(&fault)) {
+    return "cannot write " + QuotedFileName(write->Path()) + ": " + write->Reason();
+  }
+  return frame == 0 ? fault.what() : "frame " + std::to_string(frame) + ": " + fault.what();
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::optional<SweepRequest> ParseSweep(const std::string& text) {
   const std::size_t colon = text.find(':', 2);
@@ -125,6 +174,11 @@ std::string FrameFileName(const std::string& pattern, int frame) {
   return pattern.substr(0, conversion.at) + number + pattern.substr(conversion.end);
 }
 
+std::pair<std::string, std::string> AroundFrameNumber(const std::string& pattern) {
+  const Conversion conversion = *ConversionOf(pattern);
+  return {pattern.substr(0, conversion.at), pattern.substr(conversion.end)};
+}
+
 Real6 FrameValue(const SweepRequest& sweep, int frame) {
   const ExtendedPrecision precision;
   if (sweep.frames <= 1) return ToReal6(sweep.start);
@@ -156,6 +210,7 @@ int RunSweep(const RenderOptions& options, std::ostream& err) {
   std::atomic<int> next{first};
   std::mutex failureGuard;
   std::string failure;
+  std::vector<ManifestLine> lines(static_cast<std::size_t>(count));
   const auto work = [&] {
     for (int frame = next++; frame <= last; frame = next++) {
       try {
@@ -171,16 +226,13 @@ int RunSweep(const RenderOptions& options, std::ostream& err) {
                                                               : one.cText;
         parameter = FromReal6(value);
         parameterText = text;
-        WriteFrame(one);
-      } catch (const FileCreateError& fault) {
-        const std::lock_guard lock(failureGuard);
-        if (failure.empty()) failure = "cannot create " + QuotedFileName(fault.Path()) + ": " + fault.Reason();
-      } catch (const FileWriteError& fault) {
-        const std::lock_guard lock(failureGuard);
-        if (failure.empty()) failure = "cannot write " + QuotedFileName(fault.Path()) + ": " + fault.Reason();
+        if (!options.statePath.empty()) one.statePath = FrameFileName(options.statePath, frame);
+        const std::uint64_t most = WriteFrame(one);
+        lines[static_cast<std::size_t>(frame - first)] =
+            ManifestLine{BaseName(one.output), one.aText, one.bText, one.cText, most};
       } catch (const std::exception& fault) {
         const std::lock_guard lock(failureGuard);
-        if (failure.empty()) failure = "frame " + std::to_string(frame) + ": " + fault.what();
+        if (failure.empty()) failure = FailureMessage(fault, frame);
       }
       {
         const std::lock_guard lock(failureGuard);
@@ -192,7 +244,14 @@ int RunSweep(const RenderOptions& options, std::ostream& err) {
   for (int i = 1; i < sideBySide; ++i) workers.emplace_back(work);
   work();
   for (std::thread& worker : workers) worker.join();
-  if (failure.empty()) return 0;
+  if (failure.empty()) {
+    try {
+      WriteManifest(ManifestName(options.output, first, last, sweep.frames), lines);
+      return 0;
+    } catch (const std::exception& fault) {
+      failure = FailureMessage(fault, 0);
+    }
+  }
   err << "gyrel-render: " << failure << '\n';
   return 1;
 }

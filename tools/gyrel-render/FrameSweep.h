@@ -3,6 +3,7 @@
 // value to another, each frame a render of its own.
 
 #include <cstdint>
+#include <exception>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ std::optional<std::pair<int, int>> ParseFrameRange(const std::string& text);
 std::string CheckFramePattern(const std::string& pattern);
 // The pattern with the frame's number in place of its conversion.
 std::string FrameFileName(const std::string& pattern, int frame);
+// The pattern's text before its conversion and after it.
+std::pair<std::string, std::string> AroundFrameNumber(const std::string& pattern);
 
 // Frame `frame` (1..frames): start + (end - start) * (frame - 1) / (frames - 1)
 // in the engine's arithmetic, rounded to six bytes; the start for one frame.
@@ -42,9 +45,17 @@ Real6 FrameValue(const SweepRequest& sweep, int frame);
 // The shortest decimal text that reads back to exactly `value`.
 std::string Real6Text(Real6 value);
 
+// What a run of frames says of `fault`: the file it cannot create or write,
+// else what went wrong in frame `frame` (0: in none).
+std::string FailureMessage(const std::exception& fault, int frame);
+// The name of the file `path` names, without its directory.
+std::string BaseName(const std::string& path);
+
 // Renders the sweep's frames (those of --frame-range), several side by side
-// on the cores `options.threads` gives; 0 when every frame is written, else
-// 1 with a message on `err`.
+// on the cores `options.threads` gives, with their states where --state
+// gives a pattern of them (a frame's existing state is taken up), then
+// the manifest of those frames; 0 when every file is written, else 1 with
+// a message on `err`.
 int RunSweep(const RenderOptions& options, std::ostream& err);
 
 }  // namespace gyrel

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Colouring.h"
+#include "CommonScale.h"
 #include "CountingWithState.h"
 #include "FileReplace.h"
 #include "FloatFailures.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   ParsedCommandLine command = ParseRenderOptions(argc, argv, std::cout, std::cerr);
   if (!command.options) return command.exitStatus;
   const RenderOptions& options = *command.options;
+  if (!options.commonScaleStates.empty()) return RunCommonScale(options, command.optionsOfState, std::cerr);
   if (options.sweep.parameter != 0) return RunSweep(options, std::cerr);
 
   // Threads beyond the cores do not run at once: the time left counts those that do.

@@ -12,6 +12,7 @@
 #include "NumberText.h"
 #include "QuotedFileName.h"
 #include "SampleReduction.h"
+#include "SweepManifest.h"
 #include "ViewOption.h"
 
 namespace gyrel {
@@ -170,8 +171,25 @@ std::string CheckFrameRange(const std::string& text) {
   return ParseFrameRange(text) ? std::string() : "'" + text + "' is not a range I-J of frames with 1 <= I <= J";
 }
 
+// What colouring a sweep's states on one scale needs beside it.
+std::string CommonScaleFault(const RenderOptions& options) {
+  if (options.sweep.parameter != 0 || options.sweep.first != 0) {
+    return "--common-scale colours every frame a sweep has left; give it without --sweep and --frame-range";
+  }
+  if (options.sweep.frames == 0) return "give --frames F";
+  if (!options.statePath.empty() || !options.countsPath.empty()) {
+    return "--common-scale writes only pictures; give it without --state and --counts";
+  }
+  if (options.commonScaleStates == options.output) {
+    return QuotedFileName(options.output) + " is both the states' and the pictures' pattern";
+  }
+  if (const std::string fault = CheckFramePattern(options.output); !fault.empty()) return fault;
+  return ManifestFault(options.output);
+}
+
 // What a sweep's options need beside them.
 std::string SweepFault(const RenderOptions& options) {
+  if (!options.commonScaleStates.empty()) return CommonScaleFault(options);
   const SweepRequest& sweep = options.sweep;
   if (sweep.parameter == 0) return "give --sweep PARAM=START:END";
   if (sweep.frames == 0) return "give --frames F";
@@ -179,10 +197,12 @@ std::string SweepFault(const RenderOptions& options) {
     return "frames " + std::to_string(sweep.first) + "-" + std::to_string(sweep.last) + " are not all within 1-" +
            std::to_string(sweep.frames);
   }
-  if (!options.statePath.empty() || !options.countsPath.empty()) {
-    return "--state and --counts write the files of one render; give them without --sweep";
+  if (!options.countsPath.empty()) return "--counts writes the counts of one render; give it without --sweep";
+  if (!options.statePath.empty()) {
+    if (const std::string fault = CheckFramePattern(options.statePath); !fault.empty()) return "--state: " + fault;
   }
-  return CheckFramePattern(options.output);
+  if (const std::string fault = CheckFramePattern(options.output); !fault.empty()) return fault;
+  return ManifestFault(options.output);
 }
 
 using Kind = RenderOption::Kind;
@@ -296,7 +316,8 @@ const std::array kTable = {
                  .completion = Completion::Files},
     RenderOption{.names = "--state",
                  .valueName = "FILE",
-                 .help = "keep what the render needs to go on in FILE; a state of this render there is taken up",
+                 .help = "keep what the render needs to go on in FILE (with --sweep a pattern, a state a frame); a state of "
+                         "this render there is taken up",
                  .check = CheckFileName,
                  .store = [](RenderOptions& options, const std::string& text) { options.statePath = text; },
                  .show = [](const RenderOptions& options) { return options.statePath; },
@@ -423,6 +444,15 @@ const std::array kTable = {
                        return std::to_string(options.sweep.first) + "-" + std::to_string(options.sweep.last);
                      },
                  .inapplicable = SweepFault},
+    RenderOption{.names = "--common-scale",
+                 .valueName = "STATES",
+                 .help = "colour the states of a sweep's --frames F, named by the pattern STATES (frame-%05d.state), "
+                         "on one scale into -o's pattern, without rendering; the options given here win",
+                 .check = CheckFramePattern,
+                 .store = [](RenderOptions& options, const std::string& text) { options.commonScaleStates = text; },
+                 .show = [](const RenderOptions& options) { return options.commonScaleStates; },
+                 .inapplicable = CommonScaleFault,
+                 .completion = Completion::Files},
     RenderOption{.kind = Kind::From,
                  .names = "--from",
                  .valueName = "FILE",

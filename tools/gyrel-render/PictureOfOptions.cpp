@@ -1,5 +1,7 @@
 #include "PictureOfOptions.h"
 
+#include <optional>
+
 #include "Colouring.h"
 #include "ImageFile.h"
 #include "PictureOptions.h"
@@ -21,15 +23,38 @@ RenderRequest RequestOf(const RenderOptions& options, const MapParams& params) {
   return request;
 }
 
-std::vector<std::uint8_t> PictureFile(const RenderOptions& options, VisitCounts& visits) {
-  if (options.supersample > 1) visits = SumBlocks(visits, options.supersample);
+namespace {
+
+// Toned on the picture's own counts, or on a scale of others too.
+std::vector<std::uint8_t> Encoded(const RenderOptions& options, const VisitCounts& visits, const CountTally* tally) {
+  const std::optional<ToneScale> scale =
+      tally ? std::optional(ToneScale{options.tone, options.shape, *tally}) : std::nullopt;
   if (options.depth == 16) {
-    const Samples16 picture = ColourVisits16(visits, options.tone, options.palette, options.shape, options.background);
+    const Samples16 picture =
+        scale ? ColourVisits16(visits, *scale, options.palette, options.background)
+              : ColourVisits16(visits, options.tone, options.palette, options.shape, options.background);
     return EncodePng16(visits.width, visits.height, picture.channels, picture.samples, PictureTexts(options));
   }
   return EncodeImage(options.format, visits.width, visits.height,
-                     ColourVisits(visits, options.tone, options.palette, options.shape, options.background),
+                     scale ? ColourVisits(visits, *scale, options.palette, options.background)
+                           : ColourVisits(visits, options.tone, options.palette, options.shape, options.background),
                      PictureTexts(options));
+}
+
+}  // namespace
+
+void SumDown(const RenderOptions& options, VisitCounts& visits) {
+  if (options.supersample > 1) visits = SumBlocks(visits, options.supersample);
+}
+
+std::vector<std::uint8_t> PictureFile(const RenderOptions& options, VisitCounts& visits) {
+  SumDown(options, visits);
+  return Encoded(options, visits, nullptr);
+}
+
+std::vector<std::uint8_t> PictureFileOnScale(const RenderOptions& options, const VisitCounts& summed,
+                                             const CountTally& tally) {
+  return Encoded(options, summed, &tally);
 }
 
 }  // namespace gyrel

@@ -151,6 +151,36 @@ std::optional<RenderState> StateToTakeUp(const RenderOptions& options) {
   return state;
 }
 
+// The first option given whose meaning the others take away, and why;
+// empty where every one has its meaning.
+std::string InapplicableIn(const std::vector<Given>& given, const RenderOptions& options) {
+  for (const Given& value : given) {
+    const std::string fault = value.option->inapplicable ? value.option->inapplicable(options) : std::string();
+    if (!fault.empty()) return std::string(MainName(*value.option)) + ": " + fault;
+  }
+  return {};
+}
+
+// A frame's options: its state's, with the command line's winning.
+RenderOptions OptionsOfState(const std::vector<Given>& commandLine, const RenderRecord& record) {
+  try {
+    OptionPairs pairs;
+    try {
+      pairs = SplitPictureOptions(record.options);
+    } catch (const std::invalid_argument& failure) {
+      throw UsageFault{std::string("damaged state file: its options cannot be read: ") + failure.what()};
+    }
+    const std::vector<Given> given = WithPictureOptions(commandLine, pairs);
+    RenderOptions options;
+    options.threads = UsableCores();
+    for (const Given& value : given) value.option->store(options, value.text);
+    if (const std::string fault = InapplicableIn(given, options); !fault.empty()) throw UsageFault{fault};
+    return options;
+  } catch (const UsageFault& fault) {
+    throw std::runtime_error(fault.message);
+  }
+}
+
 }  // namespace
 
 std::string VersionText() {
@@ -219,6 +249,13 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
     for (std::size_t i = 0; i < table.size(); ++i) {
       if (parsed[i] && parsed[i]->count() > 0) given.push_back({&table[i], texts[i], false});
     }
+    // A sweep's --state, and --common-scale, name patterns of files, not files.
+    RenderOptions commandLine;
+    for (const Given& value : given) value.option->store(commandLine, value.text);
+    const bool sweeps = commandLine.sweep.parameter != 0 || !commandLine.commonScaleStates.empty();
+    if (!commandLine.commonScaleStates.empty() && from && from->count() > 0) {
+      throw UsageFault{"--from: --common-scale takes each frame's options from its state; give it without --from"};
+    }
     if (from && from->count() > 0) {
       // CLI11 takes --from as often as it is given: each file is read, the
       // last one's options are taken.
@@ -233,33 +270,34 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
     // Options given beside a state that it cannot serve (other parameters)
     // make a new render, as beside a picture.
     if (start && !MismatchOf(start->record, options).empty()) start.reset();
-    if (!start && !options.statePath.empty()) start = StateToTakeUp(options);
+    if (!start && !options.statePath.empty() && !sweeps) start = StateToTakeUp(options);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
-    return {std::nullopt, 0, std::nullopt};
+    return {std::nullopt, 0, std::nullopt, {}};
   } catch (const CLI::CallForVersion&) {
     out << app.version() << '\n';
-    return {std::nullopt, 0, std::nullopt};
+    return {std::nullopt, 0, std::nullopt, {}};
   } catch (const CLI::ParseError& failure) {
     err << "gyrel-render: " << failure.what() << " (see gyrel-render --help)\n";
-    return {std::nullopt, 2, std::nullopt};
+    return {std::nullopt, 2, std::nullopt, {}};
   } catch (const UnreadablePicture& failure) {
     // --from's file (or an existing --state file) is missing, no regular file, or unreadable.
     err << "gyrel-render: " << failure.option << ": cannot read " << QuotedFileName(failure.path) << ": " << failure.reason << '\n';
-    return {std::nullopt, 2, std::nullopt};
+    return {std::nullopt, 2, std::nullopt, {}};
   } catch (const UsageFault& fault) {
     err << "gyrel-render: " << fault.message << " (see gyrel-render --help)\n";
-    return {std::nullopt, 2, std::nullopt};
+    return {std::nullopt, 2, std::nullopt, {}};
   }
 
-  for (const Given& value : given) {
-    const std::string fault = value.option->inapplicable ? value.option->inapplicable(options) : std::string();
-    if (!fault.empty()) {
-      err << "gyrel-render: " << MainName(*value.option) << ": " << fault << " (see gyrel-render --help)\n";
-      return {std::nullopt, 2, std::nullopt};
-    }
+  if (const std::string fault = InapplicableIn(given, options); !fault.empty()) {
+    err << "gyrel-render: " << fault << " (see gyrel-render --help)\n";
+    return {std::nullopt, 2, std::nullopt, {}};
   }
-  return {options, 0, std::move(start)};
+  ParsedCommandLine result{options, 0, std::move(start), {}};
+  if (!options.commonScaleStates.empty()) result.optionsOfState = [given](const RenderRecord& record) {
+    return OptionsOfState(given, record);
+  };
+  return result;
 }
 
 }  // namespace gyrel

@@ -2,6 +2,7 @@
 // The command line of gyrel-render.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -45,8 +46,12 @@ struct RenderOptions {
   Colour background = Black;         // the pixels never visited
   // The gamma and the clip as typed, for the options a PNG file keeps.
   std::string gammaText = "1", clipText = "0";
-  // --sweep, --frames and --frame-range: -o is then a pattern of frame files.
+  // --sweep, --frames and --frame-range: -o is then a pattern of frame files
+  // (and --state one of their states).
   SweepRequest sweep;
+  // --common-scale: the pattern of the state files of a sweep's --frames,
+  // to be coloured on one scale; empty for none.
+  std::string commonScaleStates;
 };
 
 // Either options to render with, or the exit status after --help, --version
@@ -59,6 +64,10 @@ struct ParsedCommandLine {
   std::optional<RenderOptions> options;
   int exitStatus = 0;
   std::optional<RenderState> start;
+  // With --common-scale: the options of a frame whose state keeps `record`,
+  // those of the command line winning, as --from would take them. Throws
+  // std::runtime_error whose what() is the one-line fault.
+  std::function<RenderOptions(const RenderRecord& record)> optionsOfState;
 };
 
 // The iterations -n takes: plain decimal integers from 1 to this.
