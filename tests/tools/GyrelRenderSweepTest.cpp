@@ -55,6 +55,34 @@ TEST_F(GyrelRenderSweep, ShardsAndFramesGiveTheWholeRunsBytes) {
   EXPECT_EQ(Files(dir_).size(), 7u + 7u + 1u + 4u);
 }
 
+// A frame's state is the one a single render of the frame keeps; a shard
+// run again, or with more iterations, takes its states up and ends with
+// the frames of a run without them; a file there that is the state of
+// another render is not overwritten.
+TEST_F(GyrelRenderSweep, FramesKeepTheirStatesAndTakeThemUp) {
+  const std::string sweep = "-a -1.1 -b 0.2 --sweep c=1:2.3 --frames 7 --size 41x29 --tone log --supersample 2";
+  const std::string shard = sweep + " --frame-range 2-3 --state 's-%d.state' -o 'f-%d.png' -n ";
+  ASSERT_EQ(Run(shard + "60000").status, 0);
+  ASSERT_EQ(Run("--from f-2.png --state single.state -o single.png").status, 0);
+  EXPECT_EQ(ReadBytes(dir_ / "single.state"), ReadBytes(dir_ / "s-2.state"));
+  EXPECT_EQ(ReadBytes(dir_ / "single.png"), ReadBytes(dir_ / "f-2.png"));
+  const std::vector<std::uint8_t> state3 = ReadBytes(dir_ / "s-3.state"), frame3 = ReadBytes(dir_ / "f-3.png");
+  ASSERT_EQ(Run(shard + "60000").status, 0);
+  EXPECT_EQ(ReadBytes(dir_ / "s-3.state"), state3);
+  EXPECT_EQ(ReadBytes(dir_ / "f-3.png"), frame3);
+  ASSERT_EQ(Run(shard + "90000").status, 0);
+  ASSERT_EQ(Run(sweep + " --frame-range 2-3 -n 90000 -o 'w-%d.png'").status, 0);
+  for (const int frame : {2, 3}) {
+    EXPECT_EQ(ReadBytes(dir_ / FrameFileName("f-%d.png", frame)), ReadBytes(dir_ / FrameFileName("w-%d.png", frame)))
+        << frame;
+  }
+  fs::copy_file(dir_ / "single.state", dir_ / "s-3.state", fs::copy_options::overwrite_existing);
+  const Outcome other = Run(shard + "90000");
+  EXPECT_EQ(other.status, 1);
+  EXPECT_NE(other.err.find("--state: 's-3.state': "), std::string::npos) << other.err;
+  EXPECT_EQ(ReadBytes(dir_ / "s-3.state"), ReadBytes(dir_ / "single.state"));
+}
+
 // The values move evenly and read back from their texts to the same bytes.
 TEST(FrameSweep, ValuesAreEvenAndTheirTextsReadBack) {
   SweepRequest sweep = *ParseSweep("b=-0.3:1e-3");

@@ -27,7 +27,7 @@ std::string ManifestName(const std::string& pattern, int first, int last, int fr
       const std::string name = FrameFileName(pattern, frame);
       return name.substr(before.size(), name.size() - before.size() - after.size());
     };
-    range = "-" + number(first) + "-" + number(last);
+    range.append("-").append(number(first)).append("-").append(number(last));
   }
   // A frame pattern ends in .png or .bmp, after its number.
   return before + "manifest" + range + after.substr(0, after.size() - 4) + ".tsv";
