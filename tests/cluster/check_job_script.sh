@@ -51,6 +51,11 @@ for case in "${cases[@]}"; do
   done
   made="$(find "$tasks" -name 'frame-*.png' | wc -l)"
   [ "$made" -eq "$frames" ] || fail "$case: $made frames made in all, not $frames"
+  # Beside its frames, each task that had some leaves the manifest of its range
+  # (of the whole sweep, for a task that had every frame).
+  manifests="$(find "$tasks" -name 'frame-manifest*.tsv' | wc -l)"
+  shards=$(( (max - min) / step + 1 ))
+  [ "$manifests" -eq $(( shards < frames ? shards : frames )) ] || fail "$case: $manifests manifests, one a shard"
 done
 
 # Without the number of frames first, or outside a job array: its usage
