@@ -15,7 +15,8 @@
 #SBATCH --output=gyrel-sweep-%A_%a.log
 set -euo pipefail
 
-if [ "$#" -lt 1 ] || ! [[ "$1" =~ ^[1-9][0-9]*$ ]] || [ -z "${SLURM_ARRAY_TASK_ID:-}" ]; then
+if [ "$#" -lt 1 ] || ! [[ "$1" =~ ^[1-9][0-9]*$ ]] || [ -z "${SLURM_ARRAY_TASK_ID:-}" ] ||
+  [ -z "${SLURM_ARRAY_TASK_MIN:-}" ] || [ -z "${SLURM_ARRAY_TASK_MAX:-}" ]; then
   echo "usage: sbatch --array=1-SHARDS gyrel-sweep.sbatch FRAMES GYREL-RENDER-OPTION..." >&2
   exit 2
 fi

@@ -49,8 +49,8 @@ for case in "${cases[@]}"; do
       fail "$case: $name unlike one run's"
     fi
   done
-  made="$(find "$tasks" -name 'frame-*.png' | wc -l)"
-  [ "$made" -eq "$frames" ] || fail "$case: $made frames made in all, not $frames"
+  count="$(find "$tasks" -name 'frame-*.png' | wc -l)"
+  [ "$count" -eq "$frames" ] || fail "$case: $count frames made in all, not $frames"
   # Beside its frames, each task that had some leaves the manifest of its range
   # (of the whole sweep, for a task that had every frame).
   manifests="$(find "$tasks" -name 'frame-manifest*.tsv' | wc -l)"
