@@ -10,7 +10,10 @@
 # CPUs; each frame has the bytes that one run of the whole sweep gives it.
 # Relative file names are taken from the folder the job was submitted from,
 # which the nodes must share. gyrel-render is the one on the PATH, or
-# $GYREL_RENDER.
+# $GYREL_RENDER. With --state among the options each frame keeps its state,
+# and a job that waits for the array can colour them all on one tone scale:
+#
+#   sbatch --dependency=afterok:ARRAY-JOB --wrap "gyrel-render --common-scale STATES --frames FRAMES -o PATTERN"
 #SBATCH --job-name=gyrel-sweep
 #SBATCH --output=gyrel-sweep-%A_%a.log
 set -euo pipefail
