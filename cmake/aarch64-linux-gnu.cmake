@@ -10,5 +10,9 @@ set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 
+# pkg-config of the target (pkgconf:arm64), which reads the arm64 libraries'
+# .pc files; the machine's own would hand the linker its x86-64 libraries.
+find_program(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config REQUIRED)
+
 find_program(GYREL_QEMU_AARCH64 qemu-aarch64 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${GYREL_QEMU_AARCH64})
