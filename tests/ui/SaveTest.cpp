@@ -5,13 +5,18 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <ostream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "BmpFile.h"
 #include "BmpPicture.h"
@@ -336,6 +341,31 @@ QStringList Tree(const QString& directory) {
   return found;
 }
 
+// Runs this test program once more with the arguments, in the environment
+// given ("NAME=value" each), its output and errors together in the file
+// `output`; its exit status, or 128 and the signal that ended it. A plain
+// fork and exec: QProcess starts its child with a clone that qemu-user, the
+// emulator of the other machines' builds, refuses.
+int RunThisProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                   const std::string& output) {
+  std::vector<char*> argv{const_cast<char*>(GYREL_UI_TESTS)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0 || ::dup2(file, STDERR_FILENO) < 0) ::_exit(126);
+    ::execve(GYREL_UI_TESTS, argv.data(), envp.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // The settings locations are fixed when a process first asks for them, so
 // the saves run in a process of their own, in a home of nothing. The cache
 // is a folder of its own, where fontconfig, beneath Qt, may keep its font
@@ -345,20 +375,22 @@ TEST(SettingsTest, SavingThroughTheDialogLeavesNothingInTheHome) {
   ASSERT_TRUE(home.isValid());
   QTemporaryDir cache;
   ASSERT_TRUE(cache.isValid());
+  QTemporaryDir work;
+  ASSERT_TRUE(work.isValid());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("HOME"), home.path());
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
   environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
-  QProcess saves;
-  saves.setProcessEnvironment(environment);
-  saves.setProcessChannelMode(QProcess::MergedChannels);
-  saves.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-              {QStringLiteral("--gtest_filter=SaveTest.WritesTheDrawingExactly:SaveTest.DialogOpensWhere*:"
-                              "Answers/OverwriteAnswerTest.*")});
-  ASSERT_TRUE(saves.waitForFinished(120000));
-  const QString output = QString::fromLocal8Bit(saves.readAll());
-  ASSERT_EQ(saves.exitStatus(), QProcess::NormalExit) << output.toStdString();
-  ASSERT_EQ(saves.exitCode(), 0) << output.toStdString();
+  std::vector<std::string> variables;
+  for (const QString& variable : environment.toStringList()) variables.push_back(variable.toStdString());
+  const QString outputFile = work.filePath(QStringLiteral("output"));
+  const int status = RunThisProgram({"--gtest_filter=SaveTest.WritesTheDrawingExactly:SaveTest.DialogOpensWhere*:"
+                                     "Answers/OverwriteAnswerTest.*"},
+                                    variables, outputFile.toStdString());
+  QFile outputText(outputFile);
+  ASSERT_TRUE(outputText.open(QIODevice::ReadOnly));
+  const QString output = QString::fromLocal8Bit(outputText.readAll());
+  ASSERT_EQ(status, 0) << output.toStdString();
   ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 5 tests."))) << output.toStdString();
   EXPECT_EQ(Tree(home.path()), QStringList());
   const QString fontCache = cache.path() + QStringLiteral("/fontconfig");
