@@ -154,10 +154,26 @@ TEST_F(RedrawTest, ZeroForALeavesTheCaptionAtFiftyPercent) {
   std::exit(0);
 }
 
+// Whether a limit on the address space takes hold here: qemu-user, which
+// runs the programs of the other machines' builds, answers setrlimit for it
+// and limits nothing, since the limit would hold the emulator itself. Reads
+// a soft limit a little lower back, and puts the old one back.
+bool AddressSpaceLimitsHold() {
+  rlimit before{};
+  if (::getrlimit(RLIMIT_AS, &before) != 0 || before.rlim_cur == 0) return false;
+  const rlimit lower{before.rlim_cur - 1, before.rlim_max};
+  rlimit after{};
+  const bool held = ::setrlimit(RLIMIT_AS, &lower) == 0 && ::getrlimit(RLIMIT_AS, &after) == 0 &&
+                    after.rlim_cur == lower.rlim_cur;
+  ::setrlimit(RLIMIT_AS, &before);
+  return held;
+}
+
 TEST_F(RedrawTest, APictureTooBigForTheMemoryIsRefusedWithAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator ends the program where an allocation fails";
 #else
+  if (!AddressSpaceLimitsHold()) GTEST_SKIP() << "the address space cannot be limited here (an emulator)";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RedrawTooBigForTheMemory(User()), ::testing::ExitedWithCode(0), "");
 #endif
