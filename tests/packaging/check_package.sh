@@ -3,10 +3,12 @@
 # own tools would: lintian with no error and no warning, the AppStream
 # metadata, the desktop entry, the manual pages, and versions that agree;
 # and builds it once more to find the same bytes, every time in it the
-# release date of the changelog.
-# Usage: check_package.sh SOURCE_DIR BUILD_DIR VERSION
+# release date of the changelog; its architecture is that of its programs.
+# Usage: check_package.sh SOURCE_DIR BUILD_DIR VERSION ARCHITECTURE GYREL-RENDER
+# (GYREL-RENDER: the command that runs the build's gyrel-render here, under
+# the emulator where it is built for another machine)
 set -euo pipefail
-source_dir="$1" build_dir="$2" version="$3"
+source_dir="$1" build_dir="$2" version="$3" architecture="$4" render="$5"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -30,12 +32,12 @@ zcat "$build_dir/packaging/gyrel-render.1.gz" | grep -qF -- '\-\-size' || fail "
 # pages.
 changelog_version=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -SVersion)
 [ "$changelog_version" = "$version" ] || fail "changelog says $changelog_version, the build $version"
-[ "$("$build_dir/gyrel-render" --version | head -1)" = "gyrel-render $version" ] || fail "--version"
+[ "$("$render" --version | head -1)" = "gyrel-render $version" ] || fail "--version"
 release_epoch=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -STimestamp)
 
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work" > "$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack"; exit 1; }
-deb="$work/gyrel_${version}_amd64.deb"
+deb="$work/gyrel_${version}_${architecture}.deb"
 [ -f "$deb" ] || { fail "no $deb"; exit 1; }
 dpkg-deb --contents "$deb" | awk '{print $6}' > "$work/contents"
 for path in ./usr/bin/gyrel ./usr/bin/gyrel-render ./usr/share/applications/gyrel.desktop \
@@ -53,7 +55,7 @@ done
 sleep 1
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/again" > "$work/cpack-again.log" 2>&1 ||
   { cat "$work/cpack-again.log" >&2; fail "cpack, the second time"; exit 1; }
-cmp "$deb" "$work/again/gyrel_${version}_amd64.deb" || fail "two builds of the package differ"
+cmp "$deb" "$work/again/gyrel_${version}_${architecture}.deb" || fail "two builds of the package differ"
 release=$(TZ=UTC date -d "@$release_epoch" '+%Y-%m-%d %H:%M:%S')
 member_release=$(TZ=UTC LC_ALL=C date -d "@$release_epoch" '+%b %e %H:%M %Y')
 TZ=UTC LC_ALL=C ar tv "$deb" | grep -vF " $member_release " && fail "package members not dated $release"
