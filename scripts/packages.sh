@@ -45,13 +45,16 @@ GYREL_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # multiarch: GYREL_<TARGET>_PACKAGES.
 #
 # aarch64: the cross compiler, the emulator, and the arm64 libraries the
-# engine, formats, gyrel-render and their tests link, with the C++ runtime
-# the emulated programs load (the cross compiler's own copy is not where
-# qemu-aarch64 looks).
+# programs and their tests link, with the C++ runtime the emulated programs
+# load (the cross compiler's own copy is not where qemu-aarch64 looks). The
+# arm64 Qt is the same release as the machine's, whose moc, uic and rcc
+# (qt6-base-dev-tools, of any architecture) it uses; pkgconf:arm64 is the
+# target's pkg-config, aarch64-linux-gnu-pkg-config.
 GYREL_AARCH64_PACKAGES=(
   g++-aarch64-linux-gnu qemu-user
   libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
   libstdc++6:arm64 libgcc-s1:arm64
+  qt6-base-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64 libxkbcommon-dev:arm64 pkgconf:arm64
 )
 
 # gyrel_missing_packages [PACKAGE...]: of the given ones, or else of
