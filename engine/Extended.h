@@ -83,16 +83,7 @@ inline std::int32_t RoundToInt(Extended e) {
 }
 
 // Exact: every six-byte real is an extended value.
-constexpr Extended FromReal6(Real6 r) noexcept {
-  using namespace real6_layout;
-  const std::uint64_t word = real6_detail::ToWord(r);
-  const std::uint64_t exponent = word & kExponentMask;
-  std::uint64_t bits = (word >> kSignBit) << 63 |
-                       (exponent + kExponentRebias) << double_layout::kFractionBits |
-                       ((word >> kFractionShift) & kFractionMask) << double_layout::kDroppedBits;
-  bits &= exponent == 0 ? 0 : ~std::uint64_t{0};  // exponent byte 0 reads as +0.0
-  return std::bit_cast<double>(bits);
-}
+constexpr Extended FromReal6(Real6 r) noexcept { return DoubleOf(r); }
 
 // Rounds the magnitude to 40 significant bits, ties away from zero (add one
 // at the 41st bit, ignore the rest). Throws EOverflow at 2^127 and beyond;
@@ -159,10 +150,16 @@ using NativeExtended = native::Extended;
 
 namespace gyrel {
 
+// A six-byte value that a loop keeps in memory and reads at every step:
+// every six-byte value is exactly a double. The x87 loads a double in one
+// step where an 80-bit value takes several; the portable arithmetic
+// computes its hot chains in doubles (portable/DoubleChains.h). Converting
+// to and from Extended is exact for six-byte values; it is for nothing
+// else.
+using Real6AtRest = double;
+
 #ifdef GYREL_PORTABLE_ARITHMETIC
 using Extended = PortableExtended;
-// A six-byte value that a loop keeps in memory and reads at every step.
-using Real6AtRest = Extended;
 inline constexpr Extended FromReal6(Real6 r) noexcept { return PortableExtended::FromReal6(r); }
 inline constexpr Extended ExtendedOf(PortableExtended e) noexcept { return e; }
 // Nothing to set up: the integer arithmetic rounds as it is written.
@@ -173,11 +170,6 @@ class ExtendedPrecision {
 #else
 using native::Abs;
 using native::Extended;
-// A six-byte value that a loop keeps in memory and reads at every step:
-// every six-byte value is exactly a double, and the x87 loads a double in
-// one step where an 80-bit value takes several. Converting to and from
-// Extended is exact for six-byte values; it is for nothing else.
-using Real6AtRest = double;
 using native::FromReal6;
 using native::RoundedToReal6;
 using native::RoundToInt;

@@ -4,6 +4,9 @@
 
 #include "Extended.h"
 #include "Real6Value.h"
+#ifdef GYREL_PORTABLE_ARITHMETIC
+#include "portable/DoubleChains.h"
+#endif
 
 namespace gyrel {
 
@@ -15,9 +18,7 @@ struct MapParams {
 // and kept in the form the step reads fastest.
 struct MapOperands {
   explicit constexpr MapOperands(const MapParams& params) noexcept
-      : a(static_cast<Real6AtRest>(FromReal6(params.a))),
-        b(static_cast<Real6AtRest>(FromReal6(params.b))),
-        c(static_cast<Real6AtRest>(FromReal6(params.c))) {}
+      : a(Real6Value(params.a).AtRest()), b(Real6Value(params.b).AtRest()), c(Real6Value(params.c).AtRest()) {}
   Real6AtRest a, b, c;
 };
 
@@ -32,10 +33,29 @@ struct OrbitPoint {
 // sign(x) * t is taken as a choice between y - t, y + t and y: the same
 // values bit for bit (y - (-t) is y + t, and y - 0 * t is y, signed zeros
 // included), with one operation fewer on the orbit's chain.
-inline OrbitPoint OrbitStep(Real6Value x, Real6Value y, const MapOperands& params) {
+inline OrbitPoint OrbitStepInExtended(Real6Value x, Real6Value y, const MapOperands& params) {
   const Extended t = Sqrt(Abs(x.Value() * Extended(params.b) - Extended(params.c)));
   const Extended xn = x.Value() > 0 ? y.Value() - t : x.Value() < 0 ? y.Value() + t : y.Value();
   return {Real6Value::Stored(xn), Real6Value::Stored(Extended(params.a) - x.Value())};
 }
+
+#ifdef GYREL_PORTABLE_ARITHMETIC
+// The step where the doubles leave it undecided: OrbitStepInExtended, out
+// of line, away from the loops.
+OrbitPoint UndecidedOrbitStep(Real6Value x, Real6Value y, const MapOperands& params);
+
+// The same step, decided in doubles where they can (nearly always).
+inline OrbitPoint OrbitStep(Real6Value x, Real6Value y, const MapOperands& params) {
+  double xn, yn;
+  const bool decided = double_chains::StepX(x.AtRest(), y.AtRest(), params.b, params.c, xn) &
+                       double_chains::StepY(params.a, x.AtRest(), yn);
+  if (!decided) [[unlikely]] return UndecidedOrbitStep(x, y, params);
+  return {Real6Value::OfRest(xn), Real6Value::OfRest(yn)};
+}
+#else
+inline OrbitPoint OrbitStep(Real6Value x, Real6Value y, const MapOperands& params) {
+  return OrbitStepInExtended(x, y, params);
+}
+#endif
 
 }  // namespace gyrel

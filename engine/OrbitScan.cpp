@@ -44,8 +44,8 @@ void WidenByAll(const Real6AtRest* values, int count, Real6AtRest& low, Real6AtR
   WidenBy(values, count, reach, low, high);
 }
 
-Real6AtRest AtRest(Real6Value value) { return static_cast<Real6AtRest>(value.Value()); }
-Real6Value FromRest(Real6AtRest value) { return Real6Value::Stored(Extended(value)); }  // exact: nothing to round
+Real6AtRest AtRest(Real6Value value) { return value.AtRest(); }
+Real6Value FromRest(Real6AtRest value) { return Real6Value::OfRest(value); }
 
 }  // namespace
 

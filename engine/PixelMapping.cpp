@@ -20,8 +20,7 @@ Extended Divide(Extended numerator, Extended denominator) {
 }  // namespace
 
 PixelMapping MappingOf(const OrbitBounds& bounds, Real6Value sx, Real6Value sy, int width, int height) {
-  const auto atRest = [](Real6Value value) { return static_cast<Real6AtRest>(value.Value()); };
-  return {atRest(bounds.xmin), atRest(bounds.ymin), atRest(sx), atRest(sy), width, height};
+  return {bounds.xmin.AtRest(), bounds.ymin.AtRest(), sx.AtRest(), sy.AtRest(), width, height};
 }
 
 PixelMapping MappingOf(const OrbitBounds& bounds, int width, int height) {

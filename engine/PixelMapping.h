@@ -6,6 +6,9 @@
 
 #include "Orbit.h"
 #include "OrbitScan.h"
+#ifdef GYREL_PORTABLE_ARITHMETIC
+#include "portable/DoubleChains.h"
+#endif
 
 namespace gyrel {
 
@@ -24,7 +27,20 @@ struct PixelMapping {
   // the orbit's own bounds map every point near the picture).
   bool farPointsOutside = false;
 
+#ifdef GYREL_PORTABLE_ARITHMETIC
+  // Decided in doubles where they can (nearly always).
   Position Map(const OrbitPoint& point) const {
+    Position position;
+    const bool decided = double_chains::PixelOffset(point.x.AtRest(), xmin, sx, position.px) &
+                         double_chains::PixelOffset(point.y.AtRest(), ymin, sy, position.py);
+    if (!decided) [[unlikely]] return MapInExtended(point);
+    return position;
+  }
+#else
+  Position Map(const OrbitPoint& point) const { return MapInExtended(point); }
+#endif
+  // The mapping as the x87 computes it, operation by operation.
+  Position MapInExtended(const OrbitPoint& point) const {
     return {Round((point.x.Value() - Extended(xmin)) * Extended(sx)),
             Round((point.y.Value() - Extended(ymin)) * Extended(sy))};
   }

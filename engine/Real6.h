@@ -82,6 +82,22 @@ constexpr Real6 PackRoundedDouble(std::uint64_t bits) {
 
 }  // namespace real6_detail
 
+// The value of a six-byte real, exactly, as a double. Exponent byte 0 is +0.
+constexpr double DoubleOf(Real6 r) noexcept {
+  using namespace real6_layout;
+  const std::uint64_t word = real6_detail::ToWord(r);
+  const std::uint64_t exponent = word & kExponentMask;
+  std::uint64_t bits = (word >> kSignBit) << 63 |
+                       (exponent + kExponentRebias) << double_layout::kFractionBits |
+                       ((word >> kFractionShift) & kFractionMask) << double_layout::kDroppedBits;
+  bits &= exponent == 0 ? 0 : ~std::uint64_t{0};  // exponent byte 0 reads as +0.0
+  return std::bit_cast<double>(bits);
+}
+
+// The six bytes of a double that holds a six-byte real's value exactly
+// (DoubleOf's).
+constexpr Real6 Real6Of(double exact) { return real6_detail::PackRoundedDouble(std::bit_cast<std::uint64_t>(exact)); }
+
 // +1 above zero, 0 at zero, -1 below: read off the exponent and sign bits.
 constexpr int RealSign(Real6 r) noexcept {
   if (r.bytes[0] == 0) return 0;

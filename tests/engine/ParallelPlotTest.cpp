@@ -153,8 +153,7 @@ TEST_P(FailsMidway, AtTheSameVisitOnEveryThreadCount) {
   ASSERT_GT(expected.visits.size(), 1000u) << "fails too early to show anything";
   ASSERT_LT(expected.visits.size(), static_cast<std::size_t>(c.n) - 1000) << "fails too late to show anything";
 
-  const auto atRest = [](Real6Value value) { return static_cast<Real6AtRest>(value.Value()); };
-  const PixelMapping mapping{atRest(b.xmin), atRest(b.ymin), atRest(sx), atRest(sy), width, height};
+  const PixelMapping mapping{b.xmin.AtRest(), b.ymin.AtRest(), sx.AtRest(), sy.AtRest(), width, height};
   // The one-by-one pass reports the second pass's percentages only.
   const auto plot = [&](int threads) {
     return Counting([&](VisitCounts& visits, const ReportProgress& progress) {
@@ -187,8 +186,7 @@ PixelMapping MappingOfScan(const OrbitScan& scan, int width, int height) {
   const OrbitBounds& b = scan.bounds;
   const Real6Value sx = Real6Value::Stored(Extended(width) / (b.xmax.Value() - b.xmin.Value()));
   const Real6Value sy = Real6Value::Stored(Extended(height) / (b.ymax.Value() - b.ymin.Value()));
-  const auto atRest = [](Real6Value value) { return static_cast<Real6AtRest>(value.Value()); };
-  return {atRest(b.xmin), atRest(b.ymin), atRest(sx), atRest(sy), width, height};
+  return {b.xmin.AtRest(), b.ymin.AtRest(), sx.AtRest(), sy.AtRest(), width, height};
 }
 
 // Large pictures leave some or all workers without counts of their own:

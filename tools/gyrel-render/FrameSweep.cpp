@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -68,16 +67,6 @@ std::optional<Conversion> ConversionOf(const std::string& pattern) {
     found = Conversion{at, end + 1, width, zeros};
   }
   return found;
-}
-
-// Every six-byte value is exactly a double.
-double DoubleOf(Real6 value) {
-  const std::uint64_t word = real6_detail::ToWord(value);
-  const int exponent = static_cast<int>(word & 0xFF);
-  if (exponent == 0) return 0;
-  const double fraction = static_cast<double>((word >> 8) & ((std::uint64_t{1} << 39) - 1));
-  const double magnitude = std::ldexp(1 + std::ldexp(fraction, -39), exponent - 129);
-  return (word >> 47) != 0 ? -magnitude : magnitude;
 }
 
 // A state the frame's --state file holds, to be taken up; none where the

@@ -1,0 +1,11 @@
+#include "Orbit.h"
+
+namespace gyrel {
+
+#ifdef GYREL_PORTABLE_ARITHMETIC
+OrbitPoint UndecidedOrbitStep(Real6Value x, Real6Value y, const MapOperands& params) {
+  return OrbitStepInExtended(x, y, params);
+}
+#endif
+
+}  // namespace gyrel
