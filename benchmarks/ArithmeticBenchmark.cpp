@@ -1,6 +1,6 @@
 // Whole renders on one thread with the x87's arithmetic and with the
-// portable integer one, taken in turns, and the ratio of their medians.
-// Prints the figures measured in this run; the goal is a ratio of 3 or less.
+// portable one, taken in turns, and the ratio of their medians. Prints the
+// figures measured in this run; the goal is a ratio of 1.6 or less.
 
 #include <algorithm>
 #include <cstdio>
@@ -45,7 +45,7 @@ int main() {
     std::printf("%-34s native %8.2f ms  portable %8.2f ms  portable / native %.2f\n", c.name, 1e3 * Median(native),
                 1e3 * Median(portable), ratio);
   }
-  std::printf("\nportable render / native render, one thread: %.2f at most (goal: 3 or less)\n",
+  std::printf("\nportable render / native render, one thread: %.2f at most (goal: 1.6 or less)\n",
               *std::max_element(ratios.begin(), ratios.end()));
   return 0;
 }

@@ -47,9 +47,9 @@ OrbitPoint UndecidedOrbitStep(Real6Value x, Real6Value y, const MapOperands& par
 // The same step, decided in doubles where they can (nearly always).
 inline OrbitPoint OrbitStep(Real6Value x, Real6Value y, const MapOperands& params) {
   double xn, yn;
-  const bool decided = double_chains::StepX(x.AtRest(), y.AtRest(), params.b, params.c, xn) &
-                       double_chains::StepY(params.a, x.AtRest(), yn);
-  if (!decided) [[unlikely]] return UndecidedOrbitStep(x, y, params);
+  const bool xDecided = double_chains::StepX(x.AtRest(), y.AtRest(), params.b, params.c, xn);
+  const bool yDecided = double_chains::StepY(params.a, x.AtRest(), yn);
+  if (!(xDecided && yDecided)) [[unlikely]] return UndecidedOrbitStep(x, y, params);
   return {Real6Value::OfRest(xn), Real6Value::OfRest(yn)};
 }
 #else

@@ -31,9 +31,9 @@ struct PixelMapping {
   // Decided in doubles where they can (nearly always).
   Position Map(const OrbitPoint& point) const {
     Position position;
-    const bool decided = double_chains::PixelOffset(point.x.AtRest(), xmin, sx, position.px) &
-                         double_chains::PixelOffset(point.y.AtRest(), ymin, sy, position.py);
-    if (!decided) [[unlikely]] return MapInExtended(point);
+    const bool xDecided = double_chains::PixelOffset(point.x.AtRest(), xmin, sx, position.px);
+    const bool yDecided = double_chains::PixelOffset(point.y.AtRest(), ymin, sy, position.py);
+    if (!(xDecided && yDecided)) [[unlikely]] return MapInExtended(point);
     return position;
   }
 #else

@@ -61,15 +61,15 @@ constexpr double RoundedToSixBytes(double d, std::uint64_t keepBelowTie = 0) noe
 //   P = r64(x b), D = r64(P - c), T = r64(sqrt |D|), X = r64(y -+ T)
 // and rounds X to six bytes. The doubles p, d, t, s of the same chain
 // differ from them by at most
-//   |p - P| <= (u + v) |x b|,   |d - D| <= (u + v)(1 + u + v)(|p| + |d|) =: eD,
+//   |p - P| <= (u + v) |x b|,   |d - D| <= (u + v)(1 + 2u)(|p| + |d|) =: eD,
 //   |t - T| <= (u + v)(1 + 2u) t + (1 + v)(1 + u) eD / t            (t > 0),
-//   |s - X| <= (u + v)(1 + u) |s| + (1 + v) |t - T|,
+//   |s - X| <= (u + v)(1 + 2u) |s| + (1 + v) |t - T|,
 // together less than 2^-53 (1 + 2^-10) (|s| + t + (|p| + |d|) / t). X rounds
-// as s does where that stays short of the halfway point nearest s, and of
-// the last one below s's binade (|s| 2^-42 short of it is enough); both
-// sides are multiplied by t, and the bound doubled against the roundings
-// of the test itself. x = 0 (xn := y) is left undecided: it comes only at
-// the start of an orbit.
+// as s does where that bound stays short of the halfway point nearest s,
+// and of the last one below s's binade, which lies more than |s| 2^-42
+// below s; both sides of the test are multiplied by t, and the bound is
+// doubled against the roundings of the test itself. x = 0 (xn := y) is
+// left undecided: it comes only at the start of an orbit.
 inline bool StepX(double x, double y, double b, double c, double& stored) noexcept {
   using namespace double_layout;
   const double product = x * b;
@@ -95,7 +95,8 @@ inline bool StepX(double x, double y, double b, double c, double& stored) noexce
 // differences of close six-byte reals are). There X is the halfway point,
 // rounded away from zero, unless e lies towards zero by more than half a
 // 64-bit unit of s (2^-12 of s's last bit), which the x87's 64-bit
-// rounding keeps below it. Undecided only outside the range.
+// rounding keeps below it (at exactly half a unit it settles the tie on
+// the halfway point, the even one). Undecided only outside the range.
 inline bool StepY(double a, double x, double& stored) noexcept {
   using namespace double_layout;
   const double difference = a - x;
@@ -105,8 +106,9 @@ inline bool StepY(double a, double x, double& stored) noexcept {
   const std::uint64_t bits = BitsOf(difference);
   const std::uint64_t magnitudeBits = bits & ~kSignBit;
   const std::uint64_t halfUnit64Bits = (magnitudeBits & kExponentField) - (std::uint64_t{64} << kFractionBits);
-  const bool keptBelow = ((magnitudeBits & kDroppedMask) == kHalfBit) & (((bits ^ BitsOf(dropped)) & kSignBit) != 0) &
-                         ((BitsOf(dropped) & ~kSignBit) > halfUnit64Bits);
+  const std::uint64_t droppedBits = BitsOf(dropped);
+  const bool keptBelow = ((magnitudeBits & kDroppedMask) == kHalfBit) & (((bits ^ droppedBits) & kSignBit) != 0) &
+                         ((droppedBits & ~kSignBit) > halfUnit64Bits);
   stored = RoundedToSixBytes(difference, keptBelow);
   return InSixByteRange(magnitudeBits);
 }
