@@ -16,6 +16,7 @@
 #include "Colouring.h"
 #include "FileReplace.h"
 #include "FrameSweep.h"
+#include "GyrelRenderProgram.h"
 #include "ImageFile.h"
 #include "PngFile.h"
 #include "PngTextReader.h"
@@ -49,7 +50,7 @@ std::vector<std::string> Fields(const std::string& line) {
 
 class GyrelRenderCommonScale : public testing::Test {
  protected:
-  Outcome Run(const std::string& arguments) const { return RunProgram(GYREL_RENDER, arguments, dir_); }
+  Outcome Run(const std::string& arguments) const { return RunProgram(GyrelRenderProgram(), arguments, dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Frame(const char* pattern, int frame) const { return Path(FrameFileName(pattern, frame)); }
 

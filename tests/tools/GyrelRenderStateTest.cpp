@@ -21,6 +21,7 @@
 
 #include "ByteReaders.h"
 #include "EnginePicture.h"
+#include "GyrelRenderProgram.h"
 #include "ProgramRun.h"
 #include "Renderer.h"
 #include "StateFile.h"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 
 class GyrelRenderState : public testing::Test {
  protected:
-  Outcome Run(const std::string& arguments) const { return RunProgram(GYREL_RENDER, arguments); }
+  Outcome Run(const std::string& arguments) const { return RunProgram(GyrelRenderProgram(), arguments); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::vector<std::string> Files() const { return FileNames(dir_); }
 
@@ -158,8 +159,8 @@ TEST_P(TakenUp, ARenderStoppedBySignalsAndRunAgainEndsAsAnUnbrokenOne) {
   const Made unbroken = Unbroken(options);
   const auto took = std::chrono::steady_clock::now() - started;
 
-  const std::string command = std::string("exec '") + GYREL_RENDER + "' " + kParameters + options + Threads() +
-                              Files("taken") + " 2>/dev/null";
+  const std::string command = std::string("exec '") + GyrelRenderProgram() + "' " + kParameters + options +
+                              Threads() + Files("taken") + " 2>/dev/null";
   const int signals[] = {SIGINT, SIGTERM, SIGHUP};
   bool stoppedInTheFirstPass = false, ended = false;
   auto firstDelay = took / 4, delay = took / 3;

@@ -9,6 +9,7 @@
 
 #include "ByteReaders.h"
 #include "FrameSweep.h"
+#include "GyrelRenderProgram.h"
 #include "NumberText.h"
 #include "ProgramRun.h"
 #include "TemporaryDirectory.h"
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 class GyrelRenderSweep : public testing::Test {
  protected:
-  Outcome Run(const std::string& arguments) const { return RunProgram(GYREL_RENDER, arguments, dir_); }
+  Outcome Run(const std::string& arguments) const { return RunProgram(GyrelRenderProgram(), arguments, dir_); }
   std::vector<std::string> Files(const fs::path& dir) const { return FileNames(dir); }
 
   const TemporaryDirectory directory_{"gyrel-render-sweep"};

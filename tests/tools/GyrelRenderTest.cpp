@@ -27,6 +27,7 @@
 #include "ByteReaders.h"
 #include "Colouring.h"
 #include "EnginePicture.h"
+#include "GyrelRenderProgram.h"
 #include "PictureComparison.h"
 #include "PngChunks.h"
 #include "PngFile.h"
@@ -90,7 +91,7 @@ class GyrelRender : public testing::Test {
  protected:
 
   Outcome Run(const std::string& arguments) const {
-    const std::string command = std::string("'") + GYREL_RENDER + "' " + arguments + " > '" +
+    const std::string command = std::string("'") + GyrelRenderProgram() + "' " + arguments + " > '" +
                                 (dir_ / "stdout").string() + "' 2> '" + (dir_ / "stderr").string() + "'";
     const int raw = std::system(command.c_str());
     Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(dir_ / "stdout"), ReadText(dir_ / "stderr")};
@@ -333,7 +334,7 @@ TEST_F(GyrelRender, ALinkPlantedInASharedFolderIsRefused) {
 class GyrelRenderAtTheSizeLimit : public GyrelRender, public testing::WithParamInterface<bool> {
  protected:
   Outcome RunLimited(const std::vector<std::string>& arguments, rlim_t bytes) const {
-    std::vector<const char*> argv{GYREL_RENDER};
+    std::vector<const char*> argv{GyrelRenderProgram()};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     const std::string out = (dir_ / "stdout").string(), err = (dir_ / "stderr").string();
@@ -344,7 +345,7 @@ class GyrelRenderAtTheSizeLimit : public GyrelRender, public testing::WithParamI
       std::signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{bytes, RLIM_INFINITY};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-      ::execv(GYREL_RENDER, const_cast<char* const*>(argv.data()));
+      ::execv(GyrelRenderProgram(), const_cast<char* const*>(argv.data()));
       ::_exit(127);
     }
     int status = 0;
@@ -679,7 +680,7 @@ TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {
 class GyrelRenderSignalled : public GyrelRender, public testing::WithParamInterface<int> {
  protected:
   pid_t Start(const std::vector<std::string>& arguments) const {
-    std::vector<const char*> argv{GYREL_RENDER};
+    std::vector<const char*> argv{GyrelRenderProgram()};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     const pid_t child = ::fork();
@@ -687,7 +688,7 @@ class GyrelRenderSignalled : public GyrelRender, public testing::WithParamInterf
       const int quiet = ::open("/dev/null", O_WRONLY);
       ::dup2(quiet, STDOUT_FILENO);
       ::dup2(quiet, STDERR_FILENO);
-      ::execv(GYREL_RENDER, const_cast<char* const*>(argv.data()));
+      ::execv(GyrelRenderProgram(), const_cast<char* const*>(argv.data()));
       ::_exit(127);
     }
     return child;

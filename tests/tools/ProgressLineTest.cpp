@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "GyrelRenderProgram.h"
 #include "OrbitScan.h"
 
 #include "TemporaryDirectory.h"
@@ -218,7 +219,7 @@ std::string TerminalOutput(const std::string& arguments) {
   int terminal = -1;
   const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child == 0) {
-    const std::string command = std::string("exec '") + GYREL_RENDER + "' " + arguments + " > /dev/null";
+    const std::string command = std::string("exec '") + GyrelRenderProgram() + "' " + arguments + " > /dev/null";
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
