@@ -23,7 +23,8 @@ std::string ManifestName(const std::string& pattern, int first, int last, int fr
   const auto [before, after] = AroundFrameNumber(pattern);
   std::string range;
   if (first != 1 || last != frames) {
-    const auto number = [&](int frame) {
+    // Captured under names of their own: clang 14 cannot capture a structured binding.
+    const auto number = [&pattern, &before = before, &after = after](int frame) {
       const std::string name = FrameFileName(pattern, frame);
       return name.substr(before.size(), name.size() - before.size() - after.size());
     };
