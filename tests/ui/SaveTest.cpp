@@ -22,6 +22,7 @@
 #include "BmpPicture.h"
 #include "FileSizeLimit.h"
 #include "SignalCleanup.h"
+#include "UiTestsProgram.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -348,7 +349,7 @@ QStringList Tree(const QString& directory) {
 // emulator of the other machines' builds, refuses.
 int RunThisProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                    const std::string& output) {
-  std::vector<char*> argv{const_cast<char*>(GYREL_UI_TESTS)};
+  std::vector<char*> argv{const_cast<char*>(UiTestsProgram())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
@@ -358,7 +359,7 @@ int RunThisProgram(const std::vector<std::string>& arguments, const std::vector<
   if (child == 0) {
     const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0 || ::dup2(file, STDERR_FILENO) < 0) ::_exit(126);
-    ::execve(GYREL_UI_TESTS, argv.data(), envp.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   int status = 0;
