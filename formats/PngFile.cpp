@@ -1,18 +1,14 @@
 #include "PngFile.h"
 
-#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdlib>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 
+#include "ParallelRun.h"
 #include "PngChunkLayout.h"
 
 namespace gyrel {
@@ -124,36 +120,6 @@ Piece DeflatePiece(const RawPicture& picture, int first, int end, bool last) {
   return piece;
 }
 
-int UsableCores() {
-  cpu_set_t cores;
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  return std::max(CPU_COUNT(&cores), 1);
-}
-
-// Runs work(i) for i in [0, count) on up to `threads` threads; the first
-// failure is thrown once all have stopped.
-void RunEach(int count, int threads, const std::function<void(int)>& work) {
-  std::atomic<int> next{0};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  const auto worker = [&] {
-    for (int i = next++; i < count; i = next++) {
-      try {
-        work(i);
-      } catch (...) {
-        const std::lock_guard lock(failureLock);
-        if (!failure) failure = std::current_exception();
-        next = count;
-      }
-    }
-  };
-  std::vector<std::jthread> pool;
-  for (int t = 1; t < std::min(threads, count); ++t) pool.emplace_back(worker);
-  worker();
-  pool.clear();
-  if (failure) std::rethrow_exception(failure);
-}
-
 bool IsAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char ch) { return ch < 0x80; });
 }
@@ -189,7 +155,7 @@ std::vector<std::uint8_t> Encode(const RawPicture& picture, std::span<const PngT
   const int rowsAPiece = static_cast<int>(std::max<std::size_t>(1, kPieceBytes / (picture.rowBytes + 1)));
   const int pieceCount = (picture.height - 1) / rowsAPiece + 1;
   std::vector<Piece> pieces(static_cast<std::size_t>(pieceCount));
-  RunEach(pieceCount, threads > 0 ? threads : UsableCores(), [&](int i) {
+  RunEach(pieceCount, threads, [&](int i) {
     const int first = i * rowsAPiece;
     pieces[static_cast<std::size_t>(i)] =
         DeflatePiece(picture, first, std::min(picture.height, first + rowsAPiece), i == pieceCount - 1);
