@@ -6,8 +6,10 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "MemorySource.h"
+#include "ParallelRun.h"
 
 namespace gyrel {
 namespace {
@@ -15,7 +17,11 @@ namespace {
 // The layout, field by field, is in the README. Every integer is
 // little-endian; the file ends with the CRC-32 of all that comes before.
 constexpr auto kMagic = kStateFileMagic;
-constexpr std::uint32_t kVersion = 1;
+// Version 1 kept the counts as one zlib stream; version 2, written since,
+// keeps them in pieces that inflate each on its own, on every core.
+constexpr std::uint32_t kFirstVersion = 1;
+constexpr std::uint32_t kVersion = 2;
+constexpr std::size_t kWordsAPiece = std::size_t{1} << 16;
 constexpr std::size_t kReal6Bytes = 6;
 constexpr std::size_t kPointBytes = 2 * kReal6Bytes;
 constexpr std::size_t kCarryBytes = 8;
@@ -73,36 +79,61 @@ class StateWriter {
   uLong crc_ = crc32(0, nullptr, 0);
 };
 
-// The low words little-endian, deflated as they go, at zlib's quickest
-// level: a state is also written when a render is stopped, and must not
-// keep it waiting (at 1920x1080 a fifth of the time of the default level,
-// for a sixth more bytes).
-void WriteCounts(StateWriter& writer, std::span<const std::uint32_t> low) {
+// The low words little-endian, in pieces of kWordsAPiece words (the last
+// the rest), each deflated as a zlib stream of its own after its length.
+// Where a piece falls depends on the picture alone, so the bytes are the
+// same at every thread count. Zlib's quickest level: a state is also
+// written when a render is stopped, and must not keep it waiting (at
+// 1920x1080 a fifth of the time of the default level, for a sixth more
+// bytes).
+std::vector<std::uint8_t> DeflatedPiece(std::span<const std::uint32_t> words) {
+  std::vector<std::uint8_t> plain;
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(words.data()), words.size_bytes());
+  if constexpr (std::endian::native != std::endian::little) {
+    plain.reserve(words.size_bytes());
+    for (const std::uint32_t word : words) {
+      for (std::size_t i = 0; i < kCountBytes; ++i) plain.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+    }
+    bytes = plain;
+  }
   z_stream stream{};
   if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) throw std::bad_alloc();
-  std::vector<std::uint8_t> plain, packed(kPieceBytes);
-  const std::size_t wordsAPiece = kPieceBytes / kCountBytes;
-  std::size_t next = 0;
-  int status = Z_OK;
-  while (status != Z_STREAM_END) {
-    if (stream.avail_in == 0 && next < low.size()) {
-      const std::size_t end = std::min(low.size(), next + wordsAPiece);
-      plain.clear();
-      for (; next < end; ++next) {
-        for (std::size_t i = 0; i < kCountBytes; ++i) plain.push_back(static_cast<std::uint8_t>(low[next] >> (8 * i)));
-      }
-      stream.next_in = plain.data();
-      stream.avail_in = static_cast<uInt>(plain.size());
-    }
-    stream.next_out = packed.data();
-    stream.avail_out = static_cast<uInt>(packed.size());
-    status = deflate(&stream, next == low.size() && stream.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH);
-    if (status == Z_STREAM_ERROR) break;
-    writer.Bytes({packed.data(), packed.size() - stream.avail_out});
-    writer.Flush();
-  }
+  std::vector<std::uint8_t> packed(deflateBound(&stream, static_cast<uLong>(bytes.size())));
+  stream.next_in = const_cast<Bytef*>(bytes.data());
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = packed.data();
+  stream.avail_out = static_cast<uInt>(packed.size());
+  const int status = deflate(&stream, Z_FINISH);
+  packed.resize(packed.size() - stream.avail_out);
   deflateEnd(&stream);
   if (status != Z_STREAM_END) throw std::bad_alloc();
+  return packed;
+}
+
+std::size_t PiecesOf(std::size_t words) { return (words + kWordsAPiece - 1) / kWordsAPiece; }
+
+std::span<const std::uint32_t> Piece(std::span<const std::uint32_t> low, std::size_t i) {
+  const std::size_t first = i * kWordsAPiece;
+  return low.subspan(first, std::min(kWordsAPiece, low.size() - first));
+}
+
+// A round of pieces a thread is deflated at once, then handed on in order:
+// the file is still written as it is made.
+void WriteCounts(StateWriter& writer, std::span<const std::uint32_t> low, int threads) {
+  const std::size_t pieces = PiecesOf(low.size());
+  const std::size_t round = static_cast<std::size_t>(ThreadsFor(threads));
+  std::vector<std::vector<std::uint8_t>> packed(std::min(round, pieces));
+  for (std::size_t first = 0; first < pieces; first += round) {
+    const int count = static_cast<int>(std::min(round, pieces - first));
+    RunEach(count, threads, [&](int i) { packed[static_cast<std::size_t>(i)] = DeflatedPiece(Piece(low, first + static_cast<std::size_t>(i))); });
+    for (int i = 0; i < count; ++i) {
+      std::vector<std::uint8_t>& piece = packed[static_cast<std::size_t>(i)];
+      writer.U32(static_cast<std::uint32_t>(piece.size()));
+      writer.Bytes(piece);
+      writer.Flush();
+      piece = {};
+    }
+  }
 }
 
 void CheckWritable(const RenderRecord& record, const CountsView& counts, const StateLimits& limits) {
@@ -122,6 +153,45 @@ void CheckWritable(const RenderRecord& record, const CountsView& counts, const S
 }
 
 // ---- reading
+
+// Inflates one piece of counts into `words`, which it must fill exactly;
+// says what is wrong, or nothing.
+std::string Inflated(std::span<const std::uint8_t> packed, std::span<std::uint32_t> words) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
+  stream.next_in = const_cast<Bytef*>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  stream.next_out = reinterpret_cast<Bytef*>(words.data());
+  stream.avail_out = static_cast<uInt>(words.size_bytes());
+  int status = inflate(&stream, Z_FINISH);
+  // Past the piece's counts, one more byte shows there are too many.
+  std::uint8_t spare = 0;
+  bool tooMany = false;
+  if (stream.avail_out == 0 && status != Z_STREAM_END && status != Z_DATA_ERROR && status != Z_MEM_ERROR) {
+    stream.next_out = &spare;
+    stream.avail_out = 1;
+    status = inflate(&stream, Z_FINISH);
+    tooMany = stream.avail_out == 0;
+  }
+  const uInt unused = stream.avail_in;
+  const std::uint64_t produced = stream.total_out;
+  inflateEnd(&stream);
+  if (tooMany) return "it holds more counts than its size";
+  if (status == Z_MEM_ERROR) throw std::bad_alloc();
+  if (status == Z_BUF_ERROR && unused == 0) return "its counts end too early";
+  if (status != Z_STREAM_END) return "its counts cannot be inflated";
+  if (unused != 0) return "bytes follow its counts";
+  if (produced != words.size_bytes()) return "it holds fewer counts than its size";
+  return {};
+}
+
+void ToNativeOrder(std::vector<std::uint32_t>& low) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::uint32_t& word : low) {
+      word = (word >> 24) | ((word >> 8) & 0xFF00) | ((word << 8) & 0xFF0000) | (word << 24);
+    }
+  }
+}
 
 // Reads the fields in order over a source that reads by offset, and keeps
 // the CRC of what it has read.
@@ -226,11 +296,58 @@ class StateReader {
     if (!ended) Damaged("its counts cannot be inflated");
     if (unused != 0 || unread != 0) Damaged("bytes follow its counts");
     if (produced != bytes) Damaged("it holds fewer counts than its size");
-    if constexpr (std::endian::native == std::endian::big) {
-      for (std::uint32_t& word : low) {
-        word = (word >> 24) | ((word >> 8) & 0xFF00) | ((word << 8) & 0xFF0000) | (word << 24);
-      }
+    ToNativeOrder(low);
+  }
+
+  // Version 2: the rest but the CRC is the low words in pieces, each its
+  // length and a zlib stream. The lengths are walked first; then each piece
+  // is read, checked and inflated into its place on a core of its own, and
+  // the CRCs of the pieces are joined in order.
+  void CountsInPieces(std::vector<std::uint32_t>& low, std::size_t pixels) {
+    if (Left() < kCrcBytes) Damaged("it ends too early");
+    const std::size_t pieces = PiecesOf(pixels);
+    const std::uint64_t packed = Left() - kCrcBytes;
+    const std::uint64_t bytes = std::uint64_t{pixels} * kCountBytes;
+    if (bytes > packed * kMaxInflation + 64 * std::uint64_t{pieces}) Damaged("it is too short to hold its counts");
+    struct Place {
+      std::uint64_t at = 0;
+      std::uint32_t length = 0;
+      uLong crc = 0;
+      std::string fault;
+    };
+    std::vector<Place> places(pieces);
+    const std::uint64_t end = at_ + packed;
+    std::uint64_t at = at_;
+    for (Place& place : places) {
+      std::array<std::uint8_t, 4> length{};
+      if (end - at < length.size() || source_.ReadAt(at, length) != length.size()) Damaged("its counts end too early");
+      place.at = at;
+      place.length = std::uint32_t{length[0]} | std::uint32_t{length[1]} << 8 | std::uint32_t{length[2]} << 16 |
+                     std::uint32_t{length[3]} << 24;
+      at += length.size();
+      if (place.length > end - at) Damaged("its counts end too early");
+      at += place.length;
     }
+    if (at != end) Damaged("bytes follow its counts");
+    low.resize(pixels);
+    RunEach(static_cast<int>(pieces), 0, [&](int i) {
+      Place& place = places[static_cast<std::size_t>(i)];
+      std::vector<std::uint8_t> piece(kCountBytes + place.length);
+      if (source_.ReadAt(place.at, piece) != piece.size()) {
+        place.fault = "it ends too early";
+        return;
+      }
+      place.crc = crc32_z(crc32(0, nullptr, 0), piece.data(), piece.size());
+      const std::size_t first = static_cast<std::size_t>(i) * kWordsAPiece;
+      place.fault = Inflated(std::span(piece).subspan(kCountBytes),
+                             std::span(low).subspan(first, std::min(kWordsAPiece, pixels - first)));
+    });
+    for (const Place& place : places) {
+      if (!place.fault.empty()) Damaged(place.fault);
+      crc_ = crc32_combine(crc_, place.crc, static_cast<z_off_t>(kCountBytes + place.length));
+    }
+    at_ = end;
+    ToNativeOrder(low);
   }
 
  private:
@@ -249,9 +366,9 @@ RenderState Read(const Source& source, const StateLimits& limits) {
   }
   reader.Read(magic);
   const std::uint32_t version = reader.U32();
-  if (version != kVersion) {
-    throw StateFileError("a Gyrel state file of version " + std::to_string(version) + ", this program reads version " +
-                         std::to_string(kVersion));
+  if (version < kFirstVersion || version > kVersion) {
+    throw StateFileError("a Gyrel state file of version " + std::to_string(version) + ", this program reads versions " +
+                         std::to_string(kFirstVersion) + " to " + std::to_string(kVersion));
   }
   RenderState state;
   RenderRecord& record = state.record;
@@ -294,7 +411,11 @@ RenderState Read(const Source& source, const StateLimits& limits) {
       Damaged("its high words are not in order");
     }
   }
-  reader.Counts(counts.low, pixels);
+  if (version == kFirstVersion) {
+    reader.Counts(counts.low, pixels);
+  } else {
+    reader.CountsInPieces(counts.low, pixels);
+  }
   const std::uint32_t crc = reader.Crc();
   if (reader.U32() != crc) Damaged("its checksum is wrong");
   return state;
@@ -302,7 +423,7 @@ RenderState Read(const Source& source, const StateLimits& limits) {
 
 }  // namespace
 
-void WriteState(const RenderRecord& record, const CountsView& counts, const ByteSink& sink) {
+void WriteState(const RenderRecord& record, const CountsView& counts, const ByteSink& sink, int threads) {
   CheckWritable(record, counts, StateLimits{});
   StateWriter writer(sink);
   writer.Bytes(kMagic);
@@ -332,13 +453,15 @@ void WriteState(const RenderRecord& record, const CountsView& counts, const Byte
     writer.U32(carry.high);
     writer.Flush();
   }
-  WriteCounts(writer, counts.low);
+  WriteCounts(writer, counts.low, threads);
   writer.Finish();
 }
 
-std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const CountsView& counts) {
+std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const CountsView& counts, int threads) {
   std::vector<std::uint8_t> file;
-  WriteState(record, counts, [&](std::span<const std::uint8_t> bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); });
+  WriteState(
+      record, counts, [&](std::span<const std::uint8_t> bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); },
+      threads);
   return file;
 }
 

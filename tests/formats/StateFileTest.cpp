@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <functional>
@@ -50,6 +51,32 @@ void PutLE32(Bytes& file, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+// Where the counts start: after the options text and the high words.
+std::size_t CountsAt(const RenderState& state) {
+  return WidthAt(state.record.firstPass.checkpoints.size()) + 9 + 4 + state.record.options.size() + 4 +
+         8 * state.counts.carries.size();
+}
+
+// The state as the first version kept it, as files of that version are on
+// users' disks: the same fields, then the counts as one zlib stream.
+Bytes FirstVersionOf(const RenderState& state) {
+  Bytes file = Encode(state);
+  file.resize(CountsAt(state));
+  PutLE32(file, 8, 1);
+  Bytes plain;
+  for (const std::uint32_t word : state.counts.low) {
+    for (int i = 0; i < 4; ++i) plain.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+  }
+  uLongf packedSize = compressBound(plain.size());
+  Bytes packed(packedSize);
+  EXPECT_EQ(compress2(packed.data(), &packedSize, plain.data(), plain.size(), Z_BEST_SPEED), Z_OK);
+  file.insert(file.end(), packed.begin(), packed.begin() + static_cast<long>(packedSize));
+  const std::size_t crcAt = file.size();
+  file.resize(crcAt + 4);
+  PutLE32(file, crcAt, static_cast<std::uint32_t>(crc32(0, file.data(), static_cast<uInt>(crcAt))));
+  return file;
+}
+
 TEST(StateFile, ReadsBackWhatWasWrittenAndReencodesToTheSameBytes) {
   const RenderState state = SampleState();
   const Bytes file = Encode(state);
@@ -62,11 +89,17 @@ TEST(StateFile, ReadsBackWhatWasWrittenAndReencodesToTheSameBytes) {
   EXPECT_EQ(ReadState(BoundedFileReader(path)), state);
 }
 
-TEST(StateFile, CompressesLargeCountsAndReadsThemBack) {
-  // A picture of 1920x1080, mostly unvisited, hot in a band.
+// A picture of 1920x1080, mostly unvisited, hot in a band: its counts
+// take many pieces, the last one short.
+RenderState LargeState() {
   RenderState state = SampleState(0);
   state.counts = {1920, 1080, std::vector<std::uint32_t>(1920 * 1080), {{5, 1}}};
   for (std::size_t i = 0; i < state.counts.low.size(); i += 7) state.counts.low[i] = static_cast<std::uint32_t>(i % 1000);
+  return state;
+}
+
+TEST(StateFile, CompressesLargeCountsAndReadsThemBack) {
+  RenderState state = LargeState();
   const Bytes file = Encode(state);
   EXPECT_LT(file.size(), state.counts.low.size() * 4 / 4);
   EXPECT_EQ(ReadState(file), state);
@@ -78,8 +111,30 @@ TEST(StateFile, CompressesLargeCountsAndReadsThemBack) {
   EXPECT_EQ(ReadState(Encode(state)), state);
 }
 
-TEST(StateFile, RefusesAFileThatIsNotAWholeStateOfThisVersion) {
-  const Bytes good = Encode(SampleState());
+TEST(StateFile, WritesTheSameBytesAtEveryThreadCount) {
+  const RenderState state = LargeState();
+  const Bytes file = EncodeState(state.record, state.counts.View(), 1);
+  for (const int threads : {2, 3, 16}) EXPECT_EQ(EncodeState(state.record, state.counts.View(), threads), file) << threads;
+}
+
+TEST(StateFile, ReadsTheFirstVersionAsItWasWritten) {
+  for (const RenderState& state : {SampleState(), LargeState()}) {
+    const Bytes first = FirstVersionOf(state);
+    EXPECT_EQ(first[8], 1);
+    EXPECT_EQ(ReadState(first), state);
+    // Written again, it takes this version.
+    EXPECT_EQ(Encode(ReadState(first)), Encode(state));
+    const TemporaryDirectory directory;
+    const std::string path = (directory / "first.state").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(first.data()), static_cast<long>(first.size()));
+    EXPECT_EQ(ReadState(BoundedFileReader(path)), state);
+  }
+}
+
+// Both versions refuse alike what is not a whole state.
+TEST(StateFile, RefusesAFileThatIsNotAWholeStateOfAVersionItReads) {
+  for (const Bytes& good : {Encode(SampleState()), FirstVersionOf(SampleState())}) {
+  const int version = good[8];
   const std::size_t widthAt = WidthAt(3), optionsAt = widthAt + 9;
   struct Fault {
     const char* what;
@@ -90,7 +145,8 @@ TEST(StateFile, RefusesAFileThatIsNotAWholeStateOfThisVersion) {
       {"empty", [](Bytes& f) { f.clear(); }, "not a Gyrel state file"},
       {"a PNG", [](Bytes& f) { f = EncodePng(1, 1, std::vector<Colour>(1)); }, "not a Gyrel state file"},
       {"bad magic", [](Bytes& f) { f[1] = 'g'; }, "not a Gyrel state file"},
-      {"another version", [](Bytes& f) { f[8] = 2; }, "version 2, this program reads version 1"},
+      {"a later version", [](Bytes& f) { f[8] = 3; }, "version 3, this program reads versions 1 to 2"},
+      {"version 0", [](Bytes& f) { f[8] = 0; }, "version 0, this program reads versions 1 to 2"},
       {"cut in the header", [](Bytes& f) { f.resize(10); }, "ends too early"},
       {"cut in the checkpoints", [](Bytes& f) { f.resize(kCheckpointCountAt + 10); }, "ends too early"},
       {"cut in the counts", [&](Bytes& f) { f.resize(f.size() - 8); }, "counts"},
@@ -119,6 +175,44 @@ TEST(StateFile, RefusesAFileThatIsNotAWholeStateOfThisVersion) {
     Bytes file = good;
     fault.damage(file);
     // A refusal is said in one line.
+    EXPECT_THROW_MSG_THAT(ReadState(file), StateFileError,
+                          ::testing::AllOf(HasSubstr(fault.message), ::testing::Not(HasSubstr("\n"))))
+        << fault.what << " (version " << version << ")";
+  }
+  }
+}
+
+TEST(StateFile, RefusesCountsInPiecesThatDoNotFit) {
+  const RenderState state = LargeState();
+  const Bytes good = Encode(state);
+  const std::size_t firstPiece = CountsAt(state);
+  const auto lengthAt = [&](std::size_t at) {
+    return std::uint32_t{good[at]} | std::uint32_t{good[at + 1]} << 8 | std::uint32_t{good[at + 2]} << 16 |
+           std::uint32_t{good[at + 3]} << 24;
+  };
+  const std::size_t secondPiece = firstPiece + 4 + lengthAt(firstPiece);
+  struct Fault {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+    const char* message;
+  };
+  const std::vector<Fault> faults = {
+      {"a piece longer than the file", [&](Bytes& f) { PutLE32(f, firstPiece, 0x7FFFFFFF); }, "counts end too early"},
+      {"a piece a byte too long", [&](Bytes& f) { PutLE32(f, firstPiece, lengthAt(firstPiece) + 1); }, "counts"},
+      {"a piece a byte too short", [&](Bytes& f) { PutLE32(f, firstPiece, lengthAt(firstPiece) - 1); }, "counts"},
+      {"a byte changed in the second piece", [&](Bytes& f) { f[secondPiece + 4 + 100] ^= 0x10; }, "counts"},
+      {"the second piece's stream ends early", [&](Bytes& f) {
+         // An empty stored block, final, in the place of the piece's data.
+         const Bytes empty = {0x78, 0x01, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01};
+         const std::size_t length = lengthAt(secondPiece);
+         f.erase(f.begin() + static_cast<long>(secondPiece + 4), f.begin() + static_cast<long>(secondPiece + 4 + length));
+         f.insert(f.begin() + static_cast<long>(secondPiece + 4), empty.begin(), empty.end());
+         PutLE32(f, secondPiece, static_cast<std::uint32_t>(empty.size()));
+       }, "fewer counts than its size"},
+  };
+  for (const Fault& fault : faults) {
+    Bytes file = good;
+    fault.damage(file);
     EXPECT_THROW_MSG_THAT(ReadState(file), StateFileError,
                           ::testing::AllOf(HasSubstr(fault.message), ::testing::Not(HasSubstr("\n"))))
         << fault.what;
