@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "LegacyTone.h"
+#include "PixelRanges.h"
 
 namespace gyrel {
 namespace {
@@ -12,8 +13,9 @@ namespace {
 std::vector<Colour> LegacyColours(const VisitCounts& visits, Colour background) {
   std::vector<Colour> colours(visits.Pixels());
   // A carry means a count past 2^32 - 1: white like every count past 16777.
-  std::transform(visits.low.begin(), visits.low.end(), colours.begin(), [background](std::uint32_t count) {
-    return count == 0 ? background : LegacyColour(count);
+  ForPixelRanges(colours.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::transform(visits.low.begin() + begin, visits.low.begin() + end, colours.begin() + begin,
+                   [background](std::uint32_t count) { return count == 0 ? background : LegacyColour(count); });
   });
   for (const VisitCarry& carry : visits.carries) colours[carry.pixel] = LegacyColour(visits.Count(carry.pixel));
   return colours;
@@ -25,7 +27,10 @@ std::vector<Colour> ColoursOfLevels(const std::vector<std::uint8_t>& levels, Pal
   std::array<Colour, 256> colourOf{};
   for (int level = 0; level < 256; ++level) colourOf[level] = PaletteColour(palette, static_cast<std::uint8_t>(level));
   colourOf[0] = background;
-  std::transform(levels.begin(), levels.end(), colours.begin(), [&](std::uint8_t level) { return colourOf[level]; });
+  ForPixelRanges(levels.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::transform(levels.begin() + begin, levels.begin() + end, colours.begin() + begin,
+                   [&](std::uint8_t level) { return colourOf[level]; });
+  });
   return colours;
 }
 
@@ -36,8 +41,10 @@ Samples16 ColoursOfLevels16(const std::vector<std::uint16_t>& levels, Palette pa
   Samples16 picture{grey ? 1 : 3, {}};
   picture.samples.resize(levels.size() * static_cast<std::size_t>(picture.channels));
   if (grey) {
-    std::transform(levels.begin(), levels.end(), picture.samples.begin(),
-                   [&](std::uint16_t level) { return level == 0 ? wideBackground.red : level; });
+    ForPixelRanges(levels.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+      std::transform(levels.begin() + begin, levels.begin() + end, picture.samples.begin() + begin,
+                     [&](std::uint16_t level) { return level == 0 ? wideBackground.red : level; });
+    });
     return picture;
   }
   // Every pixel of a level has one colour: look each level up once.
@@ -46,13 +53,15 @@ Samples16 ColoursOfLevels16(const std::vector<std::uint16_t>& levels, Palette pa
     colourOf[level] = PaletteColour16(palette, static_cast<std::uint16_t>(level));
   }
   colourOf[0] = wideBackground;
-  std::uint16_t* sample = picture.samples.data();
-  for (const std::uint16_t level : levels) {
-    const Colour16& colour = colourOf[level];
-    *sample++ = colour.red;
-    *sample++ = colour.green;
-    *sample++ = colour.blue;
-  }
+  ForPixelRanges(levels.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::uint16_t* sample = picture.samples.data() + 3 * begin;
+    for (std::size_t i = begin; i < end; ++i) {
+      const Colour16& colour = colourOf[levels[i]];
+      *sample++ = colour.red;
+      *sample++ = colour.green;
+      *sample++ = colour.blue;
+    }
+  });
   return picture;
 }
 

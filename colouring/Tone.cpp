@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "ChoiceNames.h"
+#include "PixelRanges.h"
 
 namespace gyrel {
 namespace {
@@ -50,20 +51,27 @@ class CountReader {
 
   std::size_t Size() const { return visits_ ? visits_->Pixels() : counts_.size(); }
   std::uint64_t Max() const {
-    if (visits_) return visits_->Max();
-    return counts_.empty() ? 0 : *std::max_element(counts_.begin(), counts_.end());
+    std::vector<std::uint64_t> most(PixelRangeCount(Size()), 0);
+    ForPixelRanges(Size(), [&](std::size_t range, std::size_t begin, std::size_t end) {
+      std::uint64_t rangeMost = 0;
+      ForEachIn(begin, end, [&](std::uint64_t count) { rangeMost = std::max(rangeMost, count); });
+      most[range] = rangeMost;
+    });
+    return *std::max_element(most.begin(), most.end());
   }
-  // Calls `take(count)` for every pixel in order.
+
+  // Calls take(count) for the pixels [begin, end) in order.
   template <class Take>
-  void ForEach(const Take& take) const {
+  void ForEachIn(std::size_t begin, std::size_t end, const Take& take) const {
     if (!visits_) {
-      for (const std::uint64_t count : counts_) take(count);
+      for (std::size_t i = begin; i < end; ++i) take(counts_[i]);
       return;
     }
     const std::vector<std::uint32_t>& low = visits_->low;
-    auto carry = visits_->carries.begin();
     const auto carriesEnd = visits_->carries.end();
-    for (std::size_t i = 0; i < low.size(); ++i) {
+    auto carry = std::lower_bound(visits_->carries.begin(), carriesEnd, begin,
+                                  [](const VisitCarry& carry, std::size_t pixel) { return carry.pixel < pixel; });
+    for (std::size_t i = begin; i < end; ++i) {
       std::uint64_t count = low[i];
       if (carry != carriesEnd && carry->pixel == i) {
         count += std::uint64_t{carry->high} << 32;
@@ -71,6 +79,18 @@ class CountReader {
       }
       take(count);
     }
+  }
+
+  // The tally of every count, taken a range a core and joined in order: the
+  // same tally as one taken pixel by pixel.
+  CountTally Tally() const {
+    std::vector<CountTally> tallies(PixelRangeCount(Size()));
+    ForPixelRanges(Size(), [&](std::size_t range, std::size_t begin, std::size_t end) {
+      CountTally& tally = tallies[range];
+      ForEachIn(begin, end, [&](std::uint64_t count) { tally.Take(count); });
+    });
+    for (std::size_t range = 1; range < tallies.size(); ++range) tallies[0].Add(tallies[range]);
+    return std::move(tallies[0]);
   }
 
  private:
@@ -179,8 +199,10 @@ void CheckToned(Tone tone, const ToneShape& shape) {
 template <class Level>
 std::vector<Level> LevelsBy(const LevelRule<Level>& levelOf, const CountReader& counts) {
   std::vector<Level> levels(counts.Size());
-  std::size_t i = 0;
-  counts.ForEach([&](std::uint64_t count) { levels[i++] = levelOf(count); });
+  ForPixelRanges(levels.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    Level* level = levels.data() + begin;
+    counts.ForEachIn(begin, end, [&](std::uint64_t count) { *level++ = levelOf(count); });
+  });
   return levels;
 }
 
@@ -189,10 +211,7 @@ template <class Level>
 std::vector<Level> LevelsOf(Tone tone, const CountReader& counts, const ToneShape& shape) {
   CheckToned(tone, shape);
   std::optional<CountTally> tally;
-  if (NeedsTally(tone, shape)) {
-    tally.emplace();
-    counts.ForEach([&](std::uint64_t count) { tally->Take(count); });
-  }
+  if (NeedsTally(tone, shape)) tally.emplace(counts.Tally());
   return LevelsBy(LevelRule<Level>(tone, shape, tally ? tally->Max() : counts.Max(), tally ? &*tally : nullptr), counts);
 }
 
@@ -204,13 +223,9 @@ std::vector<Level> LevelsOn(const ToneScale& scale, const VisitCounts& visits) {
 
 }  // namespace
 
-CountTally::CountTally(const VisitCounts& visits) {
-  CountReader(visits).ForEach([this](std::uint64_t count) { Take(count); });
-}
+CountTally::CountTally(const VisitCounts& visits) : CountTally(CountReader(visits).Tally()) {}
 
-CountTally::CountTally(std::span<const std::uint64_t> counts) {
-  for (const std::uint64_t count : counts) Take(count);
-}
+CountTally::CountTally(std::span<const std::uint64_t> counts) : CountTally(CountReader(counts).Tally()) {}
 
 void CountTally::Take(std::uint64_t count) {
   ++pixels_;

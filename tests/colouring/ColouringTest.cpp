@@ -83,6 +83,45 @@ TEST(ColourVisits, TheBackgroundAndTheShapeGoWhereTheyBelong) {
   }
 }
 
+// A picture made of copies of a small one (its largest count in it, so the
+// same top, and its tally the small one's times the copies) is coloured in
+// ranges of pixels on several cores; each copy, wherever the ranges cut it,
+// must get the small picture's colours, high words and all.
+TEST(ColourVisits, ALargePictureColouredOnEveryCoreIsColouredAsPixelByPixel) {
+  VisitCounts small = Counts({ToReal6(1.5L), ToReal6(1.5L), ToReal6(1.5L)}, 20000, 37, 27);
+  small.carries = {{3, 1}, {small.Pixels() - 1, 2}};
+  // 400599 pixels: on 2 to 15 cores the ranges cut copies in two.
+  constexpr int kCopies = 401;
+  VisitCounts large;
+  large.width = small.width;
+  large.height = small.height * kCopies;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    large.low.insert(large.low.end(), small.low.begin(), small.low.end());
+    for (const VisitCarry& carry : small.carries) {
+      large.carries.push_back({carry.pixel + static_cast<std::size_t>(copy) * small.Pixels(), carry.high});
+    }
+  }
+  const auto expectCopies = [&](const auto& whole, const auto& part, const char* what) {
+    ASSERT_EQ(whole.size(), part.size() * kCopies) << what;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      ASSERT_EQ(whole[i], part[i % part.size()]) << what << " at pixel " << i;
+    }
+  };
+  for (const Tone tone : {Tone::Legacy, Tone::Linear, Tone::Sqrt, Tone::Log, Tone::EqHist}) {
+    const std::string name(NameOf(tone));
+    expectCopies(ColourVisits(large, tone, Palette::Magma), ColourVisits(small, tone, Palette::Magma), name.c_str());
+    if (tone == Tone::Legacy) continue;
+    expectCopies(ColourVisits16(large, tone, Palette::Viridis).samples,
+                 ColourVisits16(small, tone, Palette::Viridis).samples, name.c_str());
+    expectCopies(ColourVisits16(large, tone, Palette::Grey).samples, ColourVisits16(small, tone, Palette::Grey).samples,
+                 name.c_str());
+  }
+  const CountTally tally(large), smallTally(small);
+  EXPECT_EQ(tally.Max(), smallTally.Max());
+  EXPECT_EQ(tally.Pixels(), smallTally.Pixels() * kCopies);
+  EXPECT_EQ(tally.LargeCounts().size(), smallTally.LargeCounts().size() * kCopies);
+}
+
 TEST(ColourVisits16, ColoursTheSixteenBitLevels) {
   const VisitCounts visits = Counts(Params(-1.1L, 0.2L, 2.0L), 30000, 40, 30);
   const ToneShape shape{1.8, 0.002};
