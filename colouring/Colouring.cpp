@@ -21,14 +21,21 @@ std::vector<Colour> LegacyColours(const VisitCounts& visits, Colour background) 
   return colours;
 }
 
-std::vector<Colour> ColoursOfLevels(const std::vector<std::uint8_t>& levels, Palette palette, Colour background) {
-  std::vector<Colour> colours(levels.size());
-  // Every pixel of a level has one colour: look each level up once.
+// Every pixel of a level has one colour: look each level up once.
+std::array<Colour, 256> ColourOfLevel(Palette palette, Colour background) {
   std::array<Colour, 256> colourOf{};
   for (int level = 0; level < 256; ++level) colourOf[level] = PaletteColour(palette, static_cast<std::uint8_t>(level));
   colourOf[0] = background;
-  ForPixelRanges(levels.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
-    std::transform(levels.begin() + begin, levels.begin() + end, colours.begin() + begin,
+  return colourOf;
+}
+
+// The levels are coloured as they are made, a part at a time, never held whole.
+template <class MakeLevels>
+std::vector<Colour> ColoursOfLevels(const MakeLevels& forLevels, std::size_t pixels, Palette palette, Colour background) {
+  std::vector<Colour> colours(pixels);
+  const std::array<Colour, 256> colourOf = ColourOfLevel(palette, background);
+  forLevels([&](std::size_t first, std::span<const std::uint8_t> levels) {
+    std::transform(levels.begin(), levels.end(), colours.begin() + static_cast<std::ptrdiff_t>(first),
                    [&](std::uint8_t level) { return colourOf[level]; });
   });
   return colours;
@@ -74,7 +81,8 @@ void CheckWide(Tone tone) {
 std::vector<Colour> ColourVisits(const VisitCounts& visits, Tone tone, Palette palette, const ToneShape& shape,
                                  Colour background) {
   if (tone == Tone::Legacy) return LegacyColours(visits, background);
-  return ColoursOfLevels(ToneLevels(tone, visits, shape), palette, background);
+  return ColoursOfLevels([&](const TakeLevels& take) { ForToneLevels(tone, visits, shape, take); }, visits.Pixels(),
+                         palette, background);
 }
 
 Samples16 ColourVisits16(const VisitCounts& visits, Tone tone, Palette palette, const ToneShape& shape,
@@ -86,7 +94,8 @@ Samples16 ColourVisits16(const VisitCounts& visits, Tone tone, Palette palette, 
 std::vector<Colour> ColourVisits(const VisitCounts& visits, const ToneScale& scale, Palette palette,
                                  Colour background) {
   if (scale.tone == Tone::Legacy) return LegacyColours(visits, background);
-  return ColoursOfLevels(ToneLevels(scale, visits), palette, background);
+  return ColoursOfLevels([&](const TakeLevels& take) { ForToneLevels(scale, visits, take); }, visits.Pixels(), palette,
+                         background);
 }
 
 Samples16 ColourVisits16(const VisitCounts& visits, const ToneScale& scale, Palette palette, Colour background) {

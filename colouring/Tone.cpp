@@ -196,29 +196,58 @@ void CheckToned(Tone tone, const ToneShape& shape) {
   }
 }
 
+// Below this many pixels at a time the levels stay in the cache between
+// being made and being taken.
+constexpr std::size_t kLevelsAPart = std::size_t{1} << 14;
+
+// The levels of every pixel, a range of pixels a thread, handed to `take`
+// a part at a time.
+template <class Level>
+void LevelsInParts(const LevelRule<Level>& levelOf, const CountReader& counts,
+                   const std::function<void(std::size_t first, std::span<const Level> levels)>& take) {
+  ForPixelRanges(counts.Size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::vector<Level> part(std::min(kLevelsAPart, end - begin));
+    for (std::size_t first = begin; first < end; first += part.size()) {
+      const std::size_t last = std::min(end, first + part.size());
+      Level* level = part.data();
+      counts.ForEachIn(first, last, [&](std::uint64_t count) { *level++ = levelOf(count); });
+      take(first, std::span<const Level>(part.data(), last - first));
+    }
+  });
+}
+
 template <class Level>
 std::vector<Level> LevelsBy(const LevelRule<Level>& levelOf, const CountReader& counts) {
   std::vector<Level> levels(counts.Size());
-  ForPixelRanges(levels.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
-    Level* level = levels.data() + begin;
-    counts.ForEachIn(begin, end, [&](std::uint64_t count) { *level++ = levelOf(count); });
+  LevelsInParts<Level>(levelOf, counts, [&](std::size_t first, std::span<const Level> part) {
+    std::copy(part.begin(), part.end(), levels.begin() + static_cast<std::ptrdiff_t>(first));
   });
   return levels;
 }
 
 // On the picture's own scale: the tally is made only where the tone needs it.
 template <class Level>
-std::vector<Level> LevelsOf(Tone tone, const CountReader& counts, const ToneShape& shape) {
+LevelRule<Level> RuleOf(Tone tone, const CountReader& counts, const ToneShape& shape) {
   CheckToned(tone, shape);
   std::optional<CountTally> tally;
   if (NeedsTally(tone, shape)) tally.emplace(counts.Tally());
-  return LevelsBy(LevelRule<Level>(tone, shape, tally ? tally->Max() : counts.Max(), tally ? &*tally : nullptr), counts);
+  return LevelRule<Level>(tone, shape, tally ? tally->Max() : counts.Max(), tally ? &*tally : nullptr);
+}
+
+template <class Level>
+LevelRule<Level> RuleOn(const ToneScale& scale) {
+  CheckToned(scale.tone, scale.shape);
+  return LevelRule<Level>(scale.tone, scale.shape, scale.tally.Max(), &scale.tally);
+}
+
+template <class Level>
+std::vector<Level> LevelsOf(Tone tone, const CountReader& counts, const ToneShape& shape) {
+  return LevelsBy(RuleOf<Level>(tone, counts, shape), counts);
 }
 
 template <class Level>
 std::vector<Level> LevelsOn(const ToneScale& scale, const VisitCounts& visits) {
-  CheckToned(scale.tone, scale.shape);
-  return LevelsBy(LevelRule<Level>(scale.tone, scale.shape, scale.tally.Max(), &scale.tally), CountReader(visits));
+  return LevelsBy(RuleOn<Level>(scale), CountReader(visits));
 }
 
 }  // namespace
@@ -268,6 +297,15 @@ std::vector<std::uint16_t> ToneLevels16(Tone tone, const VisitCounts& visits, co
 
 std::vector<std::uint16_t> ToneLevels16(Tone tone, std::span<const std::uint64_t> counts, const ToneShape& shape) {
   return LevelsOf<std::uint16_t>(tone, CountReader(counts), shape);
+}
+
+void ForToneLevels(Tone tone, const VisitCounts& visits, const ToneShape& shape, const TakeLevels& take) {
+  const CountReader counts(visits);
+  LevelsInParts(RuleOf<std::uint8_t>(tone, counts, shape), counts, take);
+}
+
+void ForToneLevels(const ToneScale& scale, const VisitCounts& visits, const TakeLevels& take) {
+  LevelsInParts(RuleOn<std::uint8_t>(scale), CountReader(visits), take);
 }
 
 std::vector<std::uint8_t> ToneLevels(const ToneScale& scale, const VisitCounts& visits) {

@@ -2,6 +2,7 @@
 // Tones: how visit counts become brightness.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -89,10 +90,17 @@ std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> c
 std::vector<std::uint16_t> ToneLevels16(Tone tone, const VisitCounts& visits, const ToneShape& shape = {});
 std::vector<std::uint16_t> ToneLevels16(Tone tone, std::span<const std::uint64_t> counts, const ToneShape& shape = {});
 
+// ToneLevels handed over a part at a time instead of whole, the parts at
+// once on every core: take(first, levels) gets the levels of the pixels
+// from `first` on, and every pixel is in one part.
+using TakeLevels = std::function<void(std::size_t first, std::span<const std::uint8_t> levels)>;
+void ForToneLevels(Tone tone, const VisitCounts& visits, const ToneShape& shape, const TakeLevels& take);
+
 // The levels of `visits` on `scale`: where the scale's tally is of these
 // pixels and others, the levels these pixels have in ToneLevels of all of
 // them together; where it is of these alone, ToneLevels of them.
 std::vector<std::uint8_t> ToneLevels(const ToneScale& scale, const VisitCounts& visits);
 std::vector<std::uint16_t> ToneLevels16(const ToneScale& scale, const VisitCounts& visits);
+void ForToneLevels(const ToneScale& scale, const VisitCounts& visits, const TakeLevels& take);
 
 }  // namespace gyrel

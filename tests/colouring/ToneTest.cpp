@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -94,6 +95,31 @@ TEST(ToneLevels, OfTheEnginesCountsAreThoseOfTheirFullValues) {
   ASSERT_EQ(visits.Max(), std::uint64_t{3} << 32);
   for (std::size_t i = 0; i < full.size(); ++i) ASSERT_EQ(visits.Count(i), full[i]) << i;
   for (const Tone tone : kLevelTones) EXPECT_EQ(ToneLevels(tone, visits), ToneLevels(tone, full)) << NameOf(tone);
+}
+
+// Handed over in parts, a large picture's levels are its ToneLevels, each
+// pixel in exactly one part, on every tone.
+TEST(ForToneLevels, HandsOverEveryPixelsLevelOnce) {
+  const std::vector<std::uint64_t> every = EveryCount();
+  VisitCounts visits;
+  visits.Reset(1000, 300);  // in several ranges on two cores or more
+  for (std::size_t i = 0; i < visits.Pixels(); ++i) visits.low[i] = static_cast<std::uint32_t>(every[i % every.size()]);
+  visits.carries = {{7, 1}, {150001, 2}};
+  for (const Tone tone : kLevelTones) {
+    const std::vector<std::uint8_t> whole = ToneLevels(tone, visits);
+    std::vector<std::uint8_t> parts(visits.Pixels(), 0);
+    std::vector<int> times(visits.Pixels(), 0);
+    std::mutex lock;
+    ForToneLevels(tone, visits, {}, [&](std::size_t first, std::span<const std::uint8_t> levels) {
+      const std::lock_guard guard(lock);
+      for (std::size_t i = 0; i < levels.size(); ++i) {
+        parts[first + i] = levels[i];
+        ++times[first + i];
+      }
+    });
+    EXPECT_EQ(parts, whole) << NameOf(tone);
+    EXPECT_EQ(std::count(times.begin(), times.end(), 1), static_cast<long>(visits.Pixels())) << NameOf(tone);
+  }
 }
 
 TEST(ToneLevels, APictureWithoutVisitsStaysBlack) {
