@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include "ParallelRun.h"
+
 namespace gyrel {
 namespace {
 
@@ -52,17 +54,21 @@ std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const Col
   PutLE(out, 0, 4);  // important colours: all
 
   out.resize(fileSize);
-  std::uint8_t* at = out.data() + kFileHeaderSize + kInfoHeaderSize;
-  for (std::size_t row = h; row-- > 0;) {
-    const Colour* colour = colours.data() + row * w;
-    std::uint8_t* pixel = at;
-    for (std::size_t x = 0; x < w; ++x, pixel += kBytesPerPixel) {
-      pixel[0] = colour[x].Blue();
-      pixel[1] = colour[x].Green();
-      pixel[2] = colour[x].Red();
+  // Bands of rows on every core; the padding stays zero from the resize.
+  constexpr std::size_t kRowsABand = 64;
+  std::uint8_t* const image = out.data() + kFileHeaderSize + kInfoHeaderSize;
+  RunEach(static_cast<int>((h + kRowsABand - 1) / kRowsABand), 0, [&](int band) {
+    const std::size_t first = static_cast<std::size_t>(band) * kRowsABand;
+    for (std::size_t row = first; row < std::min(h, first + kRowsABand); ++row) {
+      const Colour* colour = colours.data() + row * w;
+      std::uint8_t* pixel = image + (h - 1 - row) * rowSize;  // from the bottom up
+      for (std::size_t x = 0; x < w; ++x, pixel += kBytesPerPixel) {
+        pixel[0] = colour[x].Blue();
+        pixel[1] = colour[x].Green();
+        pixel[2] = colour[x].Red();
+      }
     }
-    at += rowSize;  // the padding stays zero from the resize
-  }
+  });
   return out;
 }
 
