@@ -87,6 +87,7 @@ std::vector<std::uint8_t> FilterRows(const RawPicture& picture, int first, int e
 
 struct Piece {
   std::vector<std::uint8_t> deflated;
+  uLong crc = 0;  // of the deflated bytes, for their chunk's CRC
   uLong adler = 0;
   std::size_t plainBytes = 0;
 };
@@ -115,6 +116,7 @@ Piece DeflatePiece(const RawPicture& picture, int first, int end, bool last) {
   piece.deflated.shrink_to_fit();  // all pieces are held till the file is put together
   deflateEnd(&stream);
   if (!done) throw std::runtime_error("EncodePng: the pixels could not be deflated");
+  piece.crc = crc32_z(crc32(0, nullptr, 0), piece.deflated.data(), piece.deflated.size());
   piece.adler = adler32_z(adler32(0, nullptr, 0), plain.data(), plain.size());
   piece.plainBytes = plain.size();
   return piece;
@@ -161,7 +163,14 @@ std::vector<std::uint8_t> Encode(const RawPicture& picture, std::span<const PngT
         DeflatePiece(picture, first, std::min(picture.height, first + rowsAPiece), i == pieceCount - 1);
   });
 
-  std::vector<std::uint8_t> out(kSignature.begin(), kSignature.end());
+  // The file is sized once: the pixels' chunks are most of it.
+  std::size_t fileBytes = kSignature.size() + 3 * (kLengthBytes + kTypeBytes + kCrcBytes) + kHeaderLength +
+                          kZlibHeader.size() + 4;
+  for (const PngText& text : texts) fileBytes += kLengthBytes + kTypeBytes + kCrcBytes + text.keyword.size() + 5 + text.text.size();
+  for (const Piece& piece : pieces) fileBytes += kLengthBytes + kTypeBytes + kCrcBytes + piece.deflated.size();
+  std::vector<std::uint8_t> out;
+  out.reserve(fileBytes);
+  out.assign(kSignature.begin(), kSignature.end());
   std::vector<std::uint8_t> header;
   AppendBigEndian32(header, static_cast<std::uint32_t>(picture.width));
   AppendBigEndian32(header, static_cast<std::uint32_t>(picture.height));
@@ -171,17 +180,27 @@ std::vector<std::uint8_t> Encode(const RawPicture& picture, std::span<const PngT
   for (const PngText& text : texts) AppendText(out, text);
 
   // A pixel chunk a piece, the first after the zlib header and the last
-  // before the Adler-32.
+  // before the Adler-32; each chunk's CRC joined from its piece's.
+  constexpr std::string_view kPixelsType = "IDAT";
   uLong adler = adler32(0, nullptr, 0);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     Piece& piece = pieces[i];
     adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.plainBytes));
-    std::vector<std::uint8_t> data;
-    if (i == 0) data.assign(kZlibHeader.begin(), kZlibHeader.end());
-    data.insert(data.end(), piece.deflated.begin(), piece.deflated.end());
-    if (i + 1 == pieces.size()) AppendBigEndian32(data, static_cast<std::uint32_t>(adler));
+    const bool first = i == 0, last = i + 1 == pieces.size();
+    std::vector<std::uint8_t> trailer;
+    if (last) AppendBigEndian32(trailer, static_cast<std::uint32_t>(adler));
+    const std::size_t length = (first ? kZlibHeader.size() : 0) + piece.deflated.size() + trailer.size();
+    AppendBigEndian32(out, static_cast<std::uint32_t>(length));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), kPixelsType.begin(), kPixelsType.end());
+    if (first) out.insert(out.end(), kZlibHeader.begin(), kZlibHeader.end());
+    uLong crc = crc32_z(0, out.data() + typeAt, out.size() - typeAt);
+    out.insert(out.end(), piece.deflated.begin(), piece.deflated.end());
+    crc = crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.deflated.size()));
+    out.insert(out.end(), trailer.begin(), trailer.end());
+    if (last) crc = crc32_z(crc, trailer.data(), trailer.size());  // (a null buffer would restart the CRC)
+    AppendBigEndian32(out, static_cast<std::uint32_t>(crc));
     piece = Piece{};
-    AppendChunk(out, "IDAT", data);
   }
   AppendChunk(out, "IEND", {});
   return out;
