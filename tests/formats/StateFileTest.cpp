@@ -2,12 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "FirstVersionState.h"
 #include "PngFile.h"
 #include "TemporaryDirectory.h"
 #include "ThrownText.h"
@@ -57,25 +57,7 @@ std::size_t CountsAt(const RenderState& state) {
          8 * state.counts.carries.size();
 }
 
-// The state as the first version kept it, as files of that version are on
-// users' disks: the same fields, then the counts as one zlib stream.
-Bytes FirstVersionOf(const RenderState& state) {
-  Bytes file = Encode(state);
-  file.resize(CountsAt(state));
-  PutLE32(file, 8, 1);
-  Bytes plain;
-  for (const std::uint32_t word : state.counts.low) {
-    for (int i = 0; i < 4; ++i) plain.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
-  }
-  uLongf packedSize = compressBound(plain.size());
-  Bytes packed(packedSize);
-  EXPECT_EQ(compress2(packed.data(), &packedSize, plain.data(), plain.size(), Z_BEST_SPEED), Z_OK);
-  file.insert(file.end(), packed.begin(), packed.begin() + static_cast<long>(packedSize));
-  const std::size_t crcAt = file.size();
-  file.resize(crcAt + 4);
-  PutLE32(file, crcAt, static_cast<std::uint32_t>(crc32(0, file.data(), static_cast<uInt>(crcAt))));
-  return file;
-}
+Bytes FirstVersionOf(const RenderState& state) { return gyrel::FirstVersionOf(Encode(state)); }
 
 TEST(StateFile, ReadsBackWhatWasWrittenAndReencodesToTheSameBytes) {
   const RenderState state = SampleState();

@@ -21,6 +21,7 @@
 
 #include "ByteReaders.h"
 #include "EnginePicture.h"
+#include "FirstVersionState.h"
 #include "GyrelRenderProgram.h"
 #include "ProgramRun.h"
 #include "Renderer.h"
@@ -130,6 +131,23 @@ TEST_P(TakenUp, AnotherSizeOrColouringIsOneRenderOfIt) {
                         Case{"--tone sqrt --size 20x30", "--tone sqrt --size 20x30"}}) {
     Expect("--from '" + Path("first.state") + "' " + c.given);
     EXPECT_TRUE(SameFiles(MadeBy("taken"), Unbroken("-n 300000 " + c.unbroken))) << c.given;
+  }
+}
+
+// A state of the first version, as older renders left them on the disk,
+// is taken up as the same state of this version: the same picture, counts
+// and (now of this version) state, recoloured, plotted again or extended.
+TEST_P(TakenUp, AStateOfTheFirstVersionIsTakenUpAsItsNewOne) {
+  ASSERT_EQ(Run(std::string(kParameters) + "-n 300000 --size 64x48" + Threads() + Files("first")).status, 0);
+  const std::vector<std::uint8_t> first = FirstVersionOf(ReadBytes(Path("first.state")));
+  ASSERT_EQ(first[8], 1);
+  std::ofstream(Path("old.state"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(first.data()), static_cast<std::streamsize>(first.size()));
+  for (const std::string given : {"--tone eq-hist --palette magma", "--size 101x77", "-n 400000"}) {
+    Expect("--from '" + Path("old.state") + "' " + given);
+    const Made fromOld = MadeBy("taken");
+    Expect("--from '" + Path("first.state") + "' " + given);
+    EXPECT_TRUE(SameFiles(fromOld, MadeBy("taken"))) << given;
   }
 }
 
