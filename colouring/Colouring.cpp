@@ -31,7 +31,8 @@ std::array<Colour, 256> ColourOfLevel(Palette palette, Colour background) {
 
 // The levels are coloured as they are made, a part at a time, never held whole.
 template <class MakeLevels>
-std::vector<Colour> ColoursOfLevels(const MakeLevels& forLevels, std::size_t pixels, Palette palette, Colour background) {
+std::vector<Colour> ColoursOfLevels(const MakeLevels& forLevels, std::size_t pixels, Palette palette,
+                                    Colour background) {
   std::vector<Colour> colours(pixels);
   const std::array<Colour, 256> colourOf = ColourOfLevel(palette, background);
   forLevels([&](std::size_t first, std::span<const std::uint8_t> levels) {

@@ -166,7 +166,9 @@ std::vector<std::uint8_t> Encode(const RawPicture& picture, std::span<const PngT
   // The file is sized once: the pixels' chunks are most of it.
   std::size_t fileBytes = kSignature.size() + 3 * (kLengthBytes + kTypeBytes + kCrcBytes) + kHeaderLength +
                           kZlibHeader.size() + 4;
-  for (const PngText& text : texts) fileBytes += kLengthBytes + kTypeBytes + kCrcBytes + text.keyword.size() + 5 + text.text.size();
+  for (const PngText& text : texts) {
+    fileBytes += kLengthBytes + kTypeBytes + kCrcBytes + text.keyword.size() + 5 + text.text.size();
+  }
   for (const Piece& piece : pieces) fileBytes += kLengthBytes + kTypeBytes + kCrcBytes + piece.deflated.size();
   std::vector<std::uint8_t> out;
   out.reserve(fileBytes);

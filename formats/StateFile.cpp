@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #include "MemorySource.h"
 #include "ParallelRun.h"
@@ -125,7 +124,10 @@ void WriteCounts(StateWriter& writer, std::span<const std::uint32_t> low, int th
   std::vector<std::vector<std::uint8_t>> packed(std::min(round, pieces));
   for (std::size_t first = 0; first < pieces; first += round) {
     const int count = static_cast<int>(std::min(round, pieces - first));
-    RunEach(count, threads, [&](int i) { packed[static_cast<std::size_t>(i)] = DeflatedPiece(Piece(low, first + static_cast<std::size_t>(i))); });
+    RunEach(count, threads, [&](int i) {
+      const std::size_t at = static_cast<std::size_t>(i);
+      packed[at] = DeflatedPiece(Piece(low, first + at));
+    });
     for (int i = 0; i < count; ++i) {
       std::vector<std::uint8_t>& piece = packed[static_cast<std::size_t>(i)];
       writer.U32(static_cast<std::uint32_t>(piece.size()));
