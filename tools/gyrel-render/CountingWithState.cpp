@@ -16,7 +16,9 @@ void SaveState(const RenderOptions& options, const ScanState& scan, const VisitC
   std::vector<CountCarry> carries;
   const RenderRecord record = RecordOf(options, scan, countsComplete);
   const CountsView counts = ViewOf(visits, carries);
-  WriteFileReplacing(options.statePath, [&](const ByteSink& sink) { WriteState(record, counts, sink); });
+  // On the render's threads: a sweep's frames side by side take one each.
+  WriteFileReplacing(options.statePath,
+                     [&](const ByteSink& sink) { WriteState(record, counts, sink, options.threads); });
 }
 
 }  // namespace
