@@ -12,7 +12,6 @@
 #include "FloatFailures.h"
 
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53);
-static_assert(std::endian::native == std::endian::little);
 
 namespace gyrel {
 
