@@ -57,6 +57,27 @@ GYREL_AARCH64_PACKAGES=(
   qt6-base-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64 libxkbcommon-dev:arm64 pkgconf:arm64
 )
 
+# i386: the cross compiler and the i386 libraries the engine, formats,
+# gyrel-render and their tests link, with the C++ runtime they load (an
+# x86-64 kernel runs them itself).
+GYREL_I386_PACKAGES=(
+  g++-i686-linux-gnu
+  libpng-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libgmock-dev:i386
+  libstdc++6:i386 libgcc-s1:i386
+)
+
+# s390x: the cross compiler and the emulator. Its libraries cannot be
+# installed beside the machine's own (Debian 12's security archive no
+# longer carries s390x, and multiarch wants the same version of a library
+# for every architecture): GYREL_<TARGET>_UNPACKED names packages whose
+# files are unpacked into build-TARGET/libraries instead, where the
+# target's toolchain file looks for them.
+GYREL_S390X_PACKAGES=(g++-s390x-linux-gnu qemu-user)
+GYREL_S390X_UNPACKED=(
+  libpng-dev:s390x libpng16-16:s390x zlib1g-dev:s390x zlib1g:s390x
+  libgtest-dev:s390x libgmock-dev:s390x libcli11-dev
+)
+
 # gyrel_missing_packages [PACKAGE...]: of the given ones, or else of
 # GYREL_TEST_PACKAGES, those not installed.
 gyrel_missing_packages() {
@@ -122,6 +143,38 @@ gyrel_build_render() {
     [ -f build/CMakeCache.txt ] || cmake --preset render
     cmake --build build -j "$(nproc)" --target gyrel-render
   )
+}
+
+# gyrel_unpack_packages FOLDER ARCH PACKAGE...: the files of the packages
+# (of the dpkg architecture ARCH) unpacked into FOLDER, not installed; made
+# again when the list changes. Their shared libraries are left out: a build
+# against them links statically, since the machine that runs its programs
+# has none of them installed.
+gyrel_unpack_packages() {
+  local folder="$1" arch="$2"
+  shift 2
+  if [ "$(cat "$folder/.packages" 2>/dev/null)" = "$*" ]; then
+    return 0
+  fi
+  if ! apt-cache show "$1" > /dev/null 2>&1; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "Gyrel's $arch build unpacks $arch packages; first run as root:  dpkg --add-architecture $arch && apt-get update" >&2
+      exit 1
+    fi
+    dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+    apt-get -o DPkg::Lock::Timeout=600 update
+  fi
+  rm -rf "$folder"
+  mkdir -p "$folder/packages"
+  echo "Unpacking into $folder: $*"
+  (cd "$folder/packages" && apt-get download "$@")
+  local package
+  for package in "$folder"/packages/*.deb; do
+    dpkg-deb -x "$package" "$folder"
+  done
+  rm -rf "$folder/packages"
+  find "$folder" -name '*.so' -o -name '*.so.*' | xargs -r rm -f
+  printf '%s\n' "$*" > "$folder/.packages"
 }
 
 # gyrel_build ROOT PRESET [TARGET...]: configures and builds one of the
