@@ -21,10 +21,6 @@
 #include "Real6.h"
 #include "portable/Layout.h"
 
-#if !defined(__SIZEOF_INT128__)
-#error "PortableExtended needs a compiler with unsigned __int128 (GCC or Clang on a 64-bit target)."
-#endif
-
 namespace gyrel {
 
 class PortableExtended {

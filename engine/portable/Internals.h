@@ -11,15 +11,23 @@
 #include <bit>
 #include <cstdint>
 
+#include "Integer128.h"
+
 namespace gyrel {
 namespace portable_detail {
 
 using namespace extended_layout;
 
 // The 128-bit integers of GCC and Clang, named once (__extension__ keeps
-// -Wpedantic quiet about them).
+// -Wpedantic quiet about them); on 32-bit targets, which have none, the
+// same made of two 64-bit halves.
+#ifdef __SIZEOF_INT128__
 __extension__ typedef unsigned __int128 Wide;
 __extension__ typedef __int128 SignedWide;
+#else
+using Wide = Unsigned128;
+using SignedWide = Signed128;
+#endif
 
 constexpr std::uint64_t Low(Wide w) noexcept { return static_cast<std::uint64_t>(w); }
 constexpr std::uint64_t High(Wide w) noexcept { return static_cast<std::uint64_t>(w >> 64); }
