@@ -35,7 +35,7 @@ struct RecipSqrtSeed {
 inline constexpr int kSeedIndexShift = 55;
 inline constexpr int kFirstSeed = 128;  // m >= 2^62
 inline constexpr int kSeeds = 512 - kFirstSeed;
-inline constexpr std::array<RecipSqrtSeed, kSeeds> kRecipSqrtSeeds = [] {
+constexpr std::array<RecipSqrtSeed, kSeeds> MakeRecipSqrtSeeds() {
   std::array<RecipSqrtSeed, kSeeds> seeds{};
   for (int i = kFirstSeed; i < 512; ++i) {
     const Wide twiceMid = static_cast<Wide>(2 * i + 1);  // mid = (2i + 1) / 1024
@@ -44,7 +44,15 @@ inline constexpr std::array<RecipSqrtSeed, kSeeds> kRecipSqrtSeeds = [] {
         static_cast<std::uint64_t>((Wide{1} << 96) / IntegerSqrt(twiceMid * twiceMid * twiceMid << 40));
   }
   return seeds;
-}();
+}
+#ifdef __SIZEOF_INT128__
+inline constexpr std::array<RecipSqrtSeed, kSeeds> kRecipSqrtSeeds = MakeRecipSqrtSeeds();
+#else
+// Made once, in SquareRoot.cpp: with 128-bit integers of two halves the
+// compiler takes seconds to make it, too long for every file that
+// includes the arithmetic.
+extern const std::array<RecipSqrtSeed, kSeeds> kRecipSqrtSeeds;
+#endif
 
 }  // namespace portable_detail
 }  // namespace gyrel

@@ -6,6 +6,10 @@
 namespace gyrel {
 namespace portable_detail {
 
+#ifndef __SIZEOF_INT128__
+constexpr std::array<RecipSqrtSeed, kSeeds> kRecipSqrtSeeds = MakeRecipSqrtSeeds();
+#endif
+
 PortableExtended SqrtSpecial(PortableExtended e) noexcept {
   if (IsUnsupported(e)) return Indefinite();
   if (e.IsNaN()) return Quiet(e);
