@@ -24,3 +24,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 find_program(GYREL_QEMU_S390X qemu-s390x REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${GYREL_QEMU_S390X})
+
+# GCC 12 for s390x warns of an overflow in std::vector's inlined copies
+# that is not there (formats/NpyFile.cpp); no other target's GCC does.
+set(CMAKE_CXX_FLAGS_INIT -Wno-stringop-overflow)
