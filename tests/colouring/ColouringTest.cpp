@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "EnginePicture.h"
+#include "ExtendedOfLongDouble.h"
 #include "LegacyTone.h"
 #include "PictureComparison.h"
 #include "Renderer.h"
@@ -88,7 +89,7 @@ TEST(ColourVisits, TheBackgroundAndTheShapeGoWhereTheyBelong) {
 // ranges of pixels on several cores; each copy, wherever the ranges cut it,
 // must get the small picture's colours, high words and all.
 TEST(ColourVisits, ALargePictureColouredOnEveryCoreIsColouredAsPixelByPixel) {
-  VisitCounts small = Counts({ToReal6(1.5L), ToReal6(1.5L), ToReal6(1.5L)}, 20000, 37, 27);
+  VisitCounts small = Counts({ToReal6(Ext(1.5L)), ToReal6(Ext(1.5L)), ToReal6(Ext(1.5L))}, 20000, 37, 27);
   small.carries = {{3, 1}, {small.Pixels() - 1, 2}};
   // 400599 pixels: on 2 to 15 cores the ranges cut copies in two.
   constexpr int kCopies = 401;
