@@ -97,10 +97,21 @@ wait_for caption_seen || fail "cannot follow the window's caption"
 
 # The first caption line is the one xprop started with; then one change per
 # percentage, 0% to 100%, and the return to Gyrel.
-drawing_ended() { [ "$(captions | wc -l)" -ge 103 ] && captions | tail -n1 | grep -q '= "Gyrel"$'; }
-xdotool mousemove --window "$window" 224 16 click 1  # Redraw
-wait_for drawing_ended || fail "the caption did not change 102 times and end at Gyrel: $(captions | wc -l) lines"
-captions | grep -q '= "[0-9]*%"$' || fail "the caption never showed a percentage"
+# xprop reads each value after the change's notice, so on a busy machine a
+# whole drawing's percentages may have passed before it reads one: up to
+# three drawings are given the chance to show one.
+percentage_seen() { captions | grep -q '= "[0-9]*%"$'; }
+for drawing in 1 2 3; do
+  lines_before=$(captions | wc -l)
+  drawing_ended() {
+    [ "$(captions | wc -l)" -ge $((lines_before + 102)) ] && captions | tail -n1 | grep -q '= "Gyrel"$'
+  }
+  xdotool mousemove --window "$window" 224 16 click 1  # Redraw
+  wait_for drawing_ended ||
+    fail "the caption did not change 102 times and end at Gyrel: $(($(captions | wc -l) - lines_before)) lines"
+  if percentage_seen; then break; fi
+done
+percentage_seen || fail "the caption never showed a percentage in three drawings"
 echo "caption showed the progress: $(captions | grep -c '%"$') percentages seen"
 wait_for area_equals "$work/expected.bmp" ||
   fail "the drawing differs from gyrel-render's in $(differing_pixels "$work/shown.png" "$work/expected.bmp") pixels," \
