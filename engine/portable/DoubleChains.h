@@ -16,6 +16,10 @@
 // The bounds are written with u = 2^-53 (a double rounding, relative) and
 // v = 2^-64 (an x87 rounding to 64 bits). They hold for any double
 // arithmetic that rounds each operation once to nearest, in binary64.
+// Relative bounds need results clear of underflow: with six-byte operands
+// (magnitudes 2^-128 and up, or zero) every value below, the tests' own
+// included, is zero or above 2^-420, far from the subnormals, so that a
+// unit that flushes them to zero changes nothing either.
 
 #include <bit>
 #include <cfloat>
