@@ -15,13 +15,17 @@
 #include <optional>
 
 #include "Extended.h"
+#include "ExtendedChains.h"
 #include "FuzzCheck.h"
 #include "PortableExtended.h"
 #include "portable/DoubleChains.h"
 
 namespace {
 
+using gyrel::ExtendedChains;
+using gyrel::Outcome;
 using gyrel::PortableExtended;
+using gyrel::SixByte;
 using gyrel::fuzz::Check;
 
 // The input's bytes in order, zeros past its end.
@@ -46,44 +50,6 @@ class ByteSource {
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t at_ = 0;
-};
-
-template <typename Compute>
-auto Outcome(Compute compute) -> std::optional<decltype(compute())> {
-  try {
-    return compute();
-  } catch (const gyrel::EMathError&) {
-    return std::nullopt;
-  }
-}
-
-// A six-byte result, exactly as a double.
-double AsDouble(PortableExtended e) { return gyrel::DoubleOf(gyrel::ToReal6(e)); }
-#ifdef GYREL_HAS_X87
-double AsDouble(gyrel::NativeExtended e) { return static_cast<double>(e); }
-using gyrel::native::Abs;
-using gyrel::native::RoundedToReal6;
-using gyrel::native::RoundToInt;
-using gyrel::native::Sqrt;
-#endif
-
-// The chains as the engine's step and mapping compute them in the extended
-// arithmetic E.
-template <class E>
-struct ExtendedChains {
-  static std::optional<double> StepX(double x, double y, double b, double c) {
-    return Outcome([&] {
-      const E t = Sqrt(Abs(E(x) * E(b) - E(c)));
-      const E xn = x > 0 ? E(y) - t : x < 0 ? E(y) + t : E(y);
-      return AsDouble(RoundedToReal6(xn));
-    });
-  }
-  static std::optional<double> StepY(double a, double x) {
-    return Outcome([&] { return AsDouble(RoundedToReal6(E(a) - E(x))); });
-  }
-  static std::optional<int> PixelOffset(double v, double min, double scale) {
-    return Outcome([&] { return static_cast<int>(RoundToInt((E(v) - E(min)) * E(scale))); });
-  }
 };
 
 bool SameBits(std::optional<double> a, std::optional<double> b) {
@@ -128,12 +94,6 @@ void CheckedPixelOffset(double v, double min, double scale) {
   if (gyrel::double_chains::PixelOffset(v, min, scale, fast)) Check(exact == fast, "a decided pixel is the x87's");
 }
 
-// A value rounded to six bytes as a store rounds it, exactly as a double;
-// 0 where the store fails.
-double SixByte(PortableExtended e) {
-  return Outcome([&] { return AsDouble(gyrel::RoundedToReal6(e)); }).value_or(0);
-}
-double SixByte(double d) { return SixByte(PortableExtended(d)); }
 PortableExtended P(double d) { return PortableExtended(d); }
 
 struct Operands {

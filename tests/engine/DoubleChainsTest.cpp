@@ -21,52 +21,12 @@
 #include <vector>
 
 #include "Extended.h"
+#include "ExtendedChains.h"
 #include "PixelMapping.h"
 #include "PortableExtended.h"
 
 namespace gyrel {
 namespace {
-
-// What a chain gives, or that it failed.
-template <typename Compute>
-auto Outcome(Compute compute) -> std::optional<decltype(compute())> {
-  try {
-    return compute();
-  } catch (const EMathError&) {
-    return std::nullopt;
-  }
-}
-
-// A six-byte result as a double: exact.
-double AsDouble(PortableExtended e) { return DoubleOf(ToReal6(e)); }
-#ifdef GYREL_HAS_X87
-double AsDouble(NativeExtended e) { return static_cast<double>(e); }
-// The x87's operations beside the portable ones (found through their
-// arguments), whichever the build's Extended is.
-using native::Abs;
-using native::RoundedToReal6;
-using native::RoundToInt;
-using native::Sqrt;
-#endif
-
-// The chains operation by operation in the extended arithmetic E, as the
-// engine's step and mapping compute them there.
-template <class E>
-struct ExtendedChains {
-  static std::optional<double> StepX(double x, double y, double b, double c) {
-    return Outcome([&] {
-      const E t = Sqrt(Abs(E(x) * E(b) - E(c)));
-      const E xn = x > 0 ? E(y) - t : x < 0 ? E(y) + t : E(y);
-      return AsDouble(RoundedToReal6(xn));
-    });
-  }
-  static std::optional<double> StepY(double a, double x) {
-    return Outcome([&] { return AsDouble(RoundedToReal6(E(a) - E(x))); });
-  }
-  static std::optional<int> PixelOffset(double v, double min, double scale) {
-    return Outcome([&] { return static_cast<int>(RoundToInt((E(v) - E(min)) * E(scale))); });
-  }
-};
 
 std::string Hex(double d) {
   char text[40];
@@ -150,9 +110,6 @@ class SixByteOperands {
   std::mt19937_64 random_;
 };
 
-// A value rounded to six bytes, exactly as a double (0 where that fails).
-double SixByte(PortableExtended e) { return Outcome([&] { return AsDouble(RoundedToReal6(e)); }).value_or(0); }
-double SixByte(double d) { return SixByte(PortableExtended(d)); }
 PortableExtended P(double d) { return PortableExtended(d); }
 
 // The step's x, y -+ sqrt(|x b - c|), the way the x87 computes it before
