@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Extended.h"
+#include "MathOutcome.h"
 
 namespace gyrel {
 namespace {
@@ -226,16 +227,6 @@ TEST(PortableExtended, NegateAndAbs) {
     const PortableExtended a = operands.Edge();
     ASSERT_TRUE(SameBits(-a, -ToNative(a)));
     ASSERT_TRUE(SameBits(Abs(a), native::Abs(ToNative(a))));
-  }
-}
-
-// What a conversion gives: the integer, or that it failed.
-template <typename Convert>
-auto Outcome(Convert convert) -> std::optional<decltype(convert())> {
-  try {
-    return convert();
-  } catch (const EMathError&) {
-    return std::nullopt;
   }
 }
 

@@ -8,19 +8,10 @@
 #include <optional>
 
 #include "Extended.h"
+#include "MathOutcome.h"
 #include "PortableExtended.h"
 
 namespace gyrel {
-
-// What a chain gives, or that it failed.
-template <typename Compute>
-auto Outcome(Compute compute) -> std::optional<decltype(compute())> {
-  try {
-    return compute();
-  } catch (const EMathError&) {
-    return std::nullopt;
-  }
-}
 
 // A six-byte result as a double: exact.
 inline double AsDouble(PortableExtended e) { return DoubleOf(ToReal6(e)); }
