@@ -272,8 +272,10 @@ TEST_F(GyrelRenderState, StateFilesThatCannotBeTakenUpAreRefused) {
   const std::string text = "some notes\n";
   struct Case {
     std::string file, fault;
+    std::string faultOfFrom = fault;  // where --from, which reads a PNG too, says more
   };
-  for (const Case& c : {Case{write("text.state", {text.begin(), text.end()}), "not a "},
+  for (const Case& c : {Case{write("text.state", {text.begin(), text.end()}), "not a Gyrel state file",
+                             "neither a PNG picture nor a Gyrel state file"},
                         Case{write("version.state", version), "a Gyrel state file of version 7"},
                         Case{write("flipped.state", flipped), "damaged state file"},
                         Case{write("cut.state", {good.begin(), good.end() - 9}), "damaged state file"}}) {
@@ -282,7 +284,8 @@ TEST_F(GyrelRenderState, StateFilesThatCannotBeTakenUpAreRefused) {
       const Outcome outcome = Run(option + " '" + Path(c.file) + "' -n 20000 --size 16x16 -o '" + Path("p.png") +
                                   "' --counts '" + Path("p.npy") + "'");
       EXPECT_EQ(outcome.status, 2) << option << " " << c.file;
-      EXPECT_NE(outcome.err.find(option + ": '" + Path(c.file) + "': " + c.fault), std::string::npos) << outcome.err;
+      const std::string& fault = option == "--from" ? c.faultOfFrom : c.fault;
+      EXPECT_NE(outcome.err.find(option + ": '" + Path(c.file) + "': " + fault), std::string::npos) << outcome.err;
       EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
       EXPECT_FALSE(fs::exists(Path("p.png")) || fs::exists(Path("p.npy"))) << option << " " << c.file;
       EXPECT_EQ(ReadBytes(Path(c.file)), before);

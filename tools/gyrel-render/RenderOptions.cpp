@@ -50,6 +50,12 @@ bool StartsAsAStateFile(const BoundedFileReader& file) {
   return file.ReadAt(0, first) == first.size() && first == kStateFileMagic;
 }
 
+// Whether the file starts as a PNG does: what it is, if not a state file.
+bool StartsAsAPng(const BoundedFileReader& file) {
+  std::array<std::uint8_t, 8> first{};
+  return file.ReadAt(0, first) == first.size() && HasPngSignature(first);
+}
+
 // The options a PNG or a state file of gyrel-render keeps, as (option,
 // value) pairs named without their dashes; a state file's state too.
 OptionPairs OptionsKeptIn(const std::string& path, std::optional<RenderState>& state) {
@@ -66,6 +72,7 @@ OptionPairs OptionsKeptIn(const std::string& path, std::optional<RenderState>& s
         throw UsageFault{prefix + ": damaged state file: its options cannot be read: " + failure.what()};
       }
     }
+    if (!StartsAsAPng(file)) throw UsageFault{prefix + ": neither a PNG picture nor a Gyrel state file"};
     texts = ReadPngTexts(file);
   } catch (const FileReadError& failure) {
     throw UnreadablePicture{path, failure.what()};
