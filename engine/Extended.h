@@ -152,10 +152,9 @@ namespace gyrel {
 
 // A six-byte value that a loop keeps in memory and reads at every step:
 // every six-byte value is exactly a double. The x87 loads a double in one
-// step where an 80-bit value takes several; the portable arithmetic
-// computes its hot chains in doubles (portable/DoubleChains.h). Converting
-// to and from Extended is exact for six-byte values; it is for nothing
-// else.
+// step where an 80-bit value takes several, and the hot chains compute in
+// doubles (DoubleChains.h). Converting to and from Extended is exact for
+// six-byte values; it is for nothing else.
 using Real6AtRest = double;
 
 #ifdef GYREL_PORTABLE_ARITHMETIC

@@ -2,7 +2,7 @@
 
 namespace gyrel {
 
-#ifdef GYREL_PORTABLE_ARITHMETIC
+#ifdef GYREL_DOUBLE_CHAINS
 OrbitPoint UndecidedOrbitStep(Real6Value x, Real6Value y, const MapOperands& params) {
   return OrbitStepInExtended(x, y, params);
 }

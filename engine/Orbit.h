@@ -2,11 +2,9 @@
 // One step of the hopalong map, with the roundings to six-byte reals at the
 // two stores.
 
+#include "DoubleChains.h"
 #include "Extended.h"
 #include "Real6Value.h"
-#ifdef GYREL_PORTABLE_ARITHMETIC
-#include "portable/DoubleChains.h"
-#endif
 
 namespace gyrel {
 
@@ -39,7 +37,7 @@ inline OrbitPoint OrbitStepInExtended(Real6Value x, Real6Value y, const MapOpera
   return {Real6Value::Stored(xn), Real6Value::Stored(Extended(params.a) - x.Value())};
 }
 
-#ifdef GYREL_PORTABLE_ARITHMETIC
+#ifdef GYREL_DOUBLE_CHAINS
 // The step where the doubles leave it undecided: OrbitStepInExtended, out
 // of line, away from the loops.
 OrbitPoint UndecidedOrbitStep(Real6Value x, Real6Value y, const MapOperands& params);

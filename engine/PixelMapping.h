@@ -4,11 +4,9 @@
 #include <cstddef>
 #include <limits>
 
+#include "DoubleChains.h"
 #include "Orbit.h"
 #include "OrbitScan.h"
-#ifdef GYREL_PORTABLE_ARITHMETIC
-#include "portable/DoubleChains.h"
-#endif
 
 namespace gyrel {
 
@@ -27,7 +25,7 @@ struct PixelMapping {
   // the orbit's own bounds map every point near the picture).
   bool farPointsOutside = false;
 
-#ifdef GYREL_PORTABLE_ARITHMETIC
+#ifdef GYREL_DOUBLE_CHAINS
   // Decided in doubles where they can (nearly always).
   Position Map(const OrbitPoint& point) const {
     Position position;

@@ -4,10 +4,12 @@
 // Storing a value in six bytes and reading it back gives
 // FromReal6(ToReal6(e)); computing that in the FPU, without taking the value
 // apart into bytes, keeps the orbit in registers from step to step. The
-// bytes themselves are one call away. The x87 build keeps the extended
-// value, which its registers hold; the portable build keeps the double of
-// the same value, which its hot chains compute with (portable/DoubleChains.h).
+// bytes themselves are one call away. A build that decides its hot chains
+// in doubles (DoubleChains.h) keeps the double of the value, which they
+// compute with; one that steps in the x87 alone keeps the extended value,
+// which its registers hold.
 
+#include "DoubleChains.h"
 #include "Extended.h"
 
 namespace gyrel {
@@ -27,7 +29,7 @@ class Real6Value {
   constexpr Real6 Bytes() const { return BytesOf(value_); }  // exact: nothing left to round
 
  private:
-#ifdef GYREL_PORTABLE_ARITHMETIC
+#ifdef GYREL_DOUBLE_CHAINS
   using KeptValue = double;
   static constexpr KeptValue Kept(Real6 stored) noexcept { return DoubleOf(stored); }
   static KeptValue KeptStore(Extended e) { return DoubleOf(ToReal6(e)); }

@@ -1,24 +1,23 @@
-// The chains the portable arithmetic decides in doubles (the orbit step's
-// two stores and the pixel of a coordinate) against the same chains
-// operation by operation in the portable extended arithmetic, and that
-// against the x87 itself where there is one: every decided result must be
-// the extended one's bit for bit, and where the extended chain fails no
-// chain may decide. The operands are six-byte reals, most of them shaped
-// towards what is hardest: exact and near halfway points of the six-byte
-// and of the pixel rounding, sums by a power of two, cancellation in
-// x b - c and in y -+ sqrt(...), and the ends of the range. A few steps of
-// the orbit from them follow.
+// The chains the engine decides in doubles (the orbit step's two stores and the
+// pixel of a coordinate) against the same chains operation by operation in the
+// portable extended arithmetic, and that against the x87 itself where there is
+// one: every decided result must be the extended one's bit for bit, and where
+// the extended chain fails no chain may decide. The operands are six-byte
+// reals, most of them shaped towards what is hardest: exact and near halfway
+// points of the six-byte and of the pixel rounding, sums by a power of two,
+// cancellation in x b - c and in y -+ sqrt(...), and the ends of the range. A
+// few steps of the orbit from them follow.
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 
+#include "DoubleChains.h"
 #include "Extended.h"
 #include "ExtendedChains.h"
 #include "FuzzCheck.h"
 #include "PortableExtended.h"
-#include "portable/DoubleChains.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
-// The chains the portable arithmetic decides in doubles, against the
-// extended arithmetic operation by operation: the portable one on every
-// target, and the x87 itself where there is one. Wherever a chain decides,
+// The chains the engine decides in doubles, against the extended
+// arithmetic operation by operation: the portable one on every target, and
+// the x87 itself where there is one. Wherever a chain decides,
 // its result must be the extended one's bit for bit, and where the extended
 // chain fails a chain must leave it undecided. The operands aim at what is
 // hardest: halfway points of the six-byte rounding (exact, and within a few
 // 64-bit units either side), halfway points of the pixel rounding, results
 // at the ends of the six-byte range and beyond, zeros and signs; and at
-// orbits as the engine meets them.
+// orbits as the engine meets them. Nothing here where the build has no
+// chains (doubles computed wider than double).
 
-#include "portable/DoubleChains.h"
+#include "DoubleChains.h"
+#ifdef GYREL_DOUBLE_CHAINS
 
 #include <gtest/gtest.h>
 
@@ -339,12 +341,13 @@ TEST(DoubleChains, StepYAgreesWithThePortableArithmetic) { StepYFamilies<Portabl
 TEST(DoubleChains, PixelOffsetAgreesWithThePortableArithmetic) { PixelOffsetFamilies<PortableExtended>(); }
 TEST(DoubleChains, OrbitsAgreeWithThePortableArithmetic) { Orbits<PortableExtended>(); }
 
-#ifdef GYREL_PORTABLE_ARITHMETIC
 // The engine's step and mapping, decided in doubles where they can,
-// against the same operation by operation: along orbits (whose undecided
-// steps take the extended path) and with scales that send points beyond
-// the 32-bit range, where both must fail alike.
+// against the same operation by operation in the build's own extended
+// arithmetic (the x87's or the portable one): along orbits (whose
+// undecided steps take the extended path) and with scales that send points
+// beyond the 32-bit range, where both must fail alike.
 TEST(DoubleChains, TheEnginesStepAndMappingAreTheExtendedOnes) {
+  const ExtendedPrecision precision;
   const double params[][3] = {{1.5, 1.5, 1.5}, {0.4, 1, 0}, {-200, 0.1, -80}, {1e-30, 3e-20, 1e-35}};
   for (const auto& p : params) {
     const MapOperands operands({ToReal6(P(p[0])), ToReal6(P(p[1])), ToReal6(P(p[2]))});
@@ -363,7 +366,6 @@ TEST(DoubleChains, TheEnginesStepAndMappingAreTheExtendedOnes) {
     }
   }
 }
-#endif
 
 #ifdef GYREL_HAS_X87
 TEST(DoubleChains, StepXAgreesWithTheX87) {
@@ -386,3 +388,4 @@ TEST(DoubleChains, OrbitsAgreeWithTheX87) {
 
 }  // namespace
 }  // namespace gyrel
+#endif  // GYREL_DOUBLE_CHAINS

@@ -1,9 +1,8 @@
 #pragma once
-// The chains the portable arithmetic decides in doubles (the orbit step's
-// two stores and the pixel of a coordinate), computed operation by
-// operation in an extended arithmetic as the engine's step and mapping
-// compute them there: what the fast chains are held to, by the tests and the
-// fuzzer alike.
+// The chains the engine decides in doubles (the orbit step's two stores and the
+// pixel of a coordinate), computed operation by operation in an extended
+// arithmetic as the engine's step and mapping compute them there: what the fast
+// chains are held to, by the tests and the fuzzer alike.
 
 #include <optional>
 

@@ -3,6 +3,9 @@
 // arithmetic: the two stores of the orbit step and the pixel a point lands
 // on, each a few x87 operations on six-byte operands (every one of them
 // exactly a double) followed by a rounding to six bytes or to an integer.
+// The x87 build and the portable one decide them alike; each takes its
+// own extended arithmetic (the x87's, or the integer one) where the
+// doubles leave a chain undecided.
 //
 // Each chain is computed in doubles, and with it a bound on how far that
 // lies from what the x87 gets with its 64-bit roundings. Only the final
@@ -26,10 +29,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "../Real6.h"
+#include "Real6.h"
 
-// Doubles computed as doubles, not in a wider format (as the x87 would).
-static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1, "the double chains need each operation rounded to double");
+// The bounds need each double operation rounded to double. Where doubles
+// are computed wider (the x87 on 32-bit x86 without SSE2, FLT_EVAL_METHOD
+// 2) there are no chains, and the engine steps and maps in the extended
+// arithmetic alone. This is the one place that says which builds decide in
+// doubles: those where GYREL_DOUBLE_CHAINS is defined.
+#if FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1
+#define GYREL_DOUBLE_CHAINS 1
 
 namespace gyrel {
 namespace double_chains {
@@ -134,3 +142,4 @@ inline bool PixelOffset(double v, double min, double scale, int& offset) noexcep
 
 }  // namespace double_chains
 }  // namespace gyrel
+#endif  // GYREL_DOUBLE_CHAINS
