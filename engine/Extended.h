@@ -15,7 +15,9 @@
 #include <cstring>
 #include <limits>
 
+#include "DoubleChains.h"
 #include "FloatFailures.h"
+#include "NearestDoubleRounding.h"
 #include "PortableExtended.h"
 #include "Real6.h"
 
@@ -161,11 +163,6 @@ using Real6AtRest = double;
 using Extended = PortableExtended;
 inline constexpr Extended FromReal6(Real6 r) noexcept { return PortableExtended::FromReal6(r); }
 inline constexpr Extended ExtendedOf(PortableExtended e) noexcept { return e; }
-// Nothing to set up: the integer arithmetic rounds as it is written.
-class ExtendedPrecision {
- public:
-  ExtendedPrecision() noexcept {}
-};
 #else
 using native::Abs;
 using native::Extended;
@@ -174,7 +171,6 @@ using native::RoundedToReal6;
 using native::RoundToInt;
 using native::Sqrt;
 using native::ToReal6;
-using ExtendedPrecision = native::X87Precision;
 using native::X87Precision;
 // The same bits as the x87 keeps them in memory (extended_layout).
 inline Extended ExtendedOf(PortableExtended e) noexcept {
@@ -186,5 +182,22 @@ inline Extended ExtendedOf(PortableExtended e) noexcept {
   return value;
 }
 #endif
+
+// The settings the engine computes under, for the lifetime of the object,
+// on the thread that makes it, whatever the caller's are: the x87's where
+// the x87 computes (the integer arithmetic rounds as it is written), and
+// rounding to nearest for the doubles of the hot chains.
+class ExtendedPrecision {
+ public:
+  ExtendedPrecision() noexcept {}
+
+ private:
+#ifndef GYREL_PORTABLE_ARITHMETIC
+  X87Precision x87_;
+#endif
+#ifdef GYREL_DOUBLE_CHAINS
+  NearestDoubleRounding doubles_;
+#endif
+};
 
 }  // namespace gyrel

@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -340,6 +342,87 @@ TEST(DoubleChains, StepXAgreesWithThePortableArithmetic) { StepXFamilies<Portabl
 TEST(DoubleChains, StepYAgreesWithThePortableArithmetic) { StepYFamilies<PortableExtended>(); }
 TEST(DoubleChains, PixelOffsetAgreesWithThePortableArithmetic) { PixelOffsetFamilies<PortableExtended>(); }
 TEST(DoubleChains, OrbitsAgreeWithThePortableArithmetic) { Orbits<PortableExtended>(); }
+
+// The caller's rounding direction for the lifetime of the object: set as
+// <cfenv> sets it (for the doubles and the x87 alike), or where the SSE
+// unit computes the doubles, in its own control register alone.
+class CallersRounding {
+ public:
+  CallersRounding(int mode, bool sseAlone) : mode_(mode), saved_(std::fegetround()) {
+#ifdef GYREL_DOUBLES_ON_SSE
+    savedMxcsr_ = _mm_getcsr();
+    if (sseAlone) {
+      _mm_setcsr((savedMxcsr_ & ~0x6000u) | SseRounding(mode));
+      return;
+    }
+#endif
+    EXPECT_FALSE(sseAlone) << "no SSE unit here";
+    std::fesetround(mode);
+  }
+  ~CallersRounding() {
+    std::fesetround(saved_);
+#ifdef GYREL_DOUBLES_ON_SSE
+    _mm_setcsr(savedMxcsr_);
+#endif
+  }
+  CallersRounding(const CallersRounding&) = delete;
+  CallersRounding& operator=(const CallersRounding&) = delete;
+
+  // Whether the doubles round in the caller's direction (as they must
+  // again once the engine is done).
+  bool InForce() const {
+    volatile double one = 1, tiny = 0x1p-60;
+    const double sum = one + tiny, difference = one - tiny;
+    const int seen = sum > 1 ? FE_UPWARD : difference < 1 ? (-one - tiny < -1 ? FE_DOWNWARD : FE_TOWARDZERO)
+                                                          : FE_TONEAREST;
+    return seen == mode_;
+  }
+
+ private:
+#ifdef GYREL_DOUBLES_ON_SSE
+  static unsigned SseRounding(int mode) {
+    return mode == FE_DOWNWARD ? 0x2000u : mode == FE_UPWARD ? 0x4000u : mode == FE_TOWARDZERO ? 0x6000u : 0u;
+  }
+  unsigned savedMxcsr_ = 0;
+#endif
+  int mode_, saved_;
+};
+
+struct RoundingCase {
+  const char* name;
+  int mode;
+  bool sseAlone;
+};
+
+void PrintTo(const RoundingCase& c, std::ostream* out) { *out << c.name; }
+
+class UnderTheCallersRounding : public testing::TestWithParam<RoundingCase> {};
+
+// The chains assume rounding to nearest (their exact sums need it): the
+// engine's settings give them that whatever the caller has set, and give
+// the caller's back.
+TEST_P(UnderTheCallersRounding, TheEnginesSettingsHoldTheChainsToTheExtended) {
+  const CallersRounding callers(GetParam().mode, GetParam().sseAlone);
+  ASSERT_TRUE(callers.InForce());
+  {
+    const ExtendedPrecision precision;
+    StepXFamilies<PortableExtended>();
+    StepYFamilies<PortableExtended>();
+    PixelOffsetFamilies<PortableExtended>();
+  }
+  EXPECT_TRUE(callers.InForce()) << "the caller's rounding was not given back";
+}
+
+const RoundingCase kRoundingCases[] = {
+    {"Upwards", FE_UPWARD, false},
+    {"Downwards", FE_DOWNWARD, false},
+    {"TowardsZero", FE_TOWARDZERO, false},
+#ifdef GYREL_DOUBLES_ON_SSE
+    {"UpwardsInTheSseUnitAlone", FE_UPWARD, true},
+#endif
+};
+INSTANTIATE_TEST_SUITE_P(Table, UnderTheCallersRounding, testing::ValuesIn(kRoundingCases),
+                         [](const testing::TestParamInfo<RoundingCase>& info) { return std::string(info.param.name); });
 
 // The engine's step and mapping, decided in doubles where they can,
 // against the same operation by operation in the build's own extended
