@@ -115,21 +115,24 @@ gyrel_ensure_packages() {
   fi
 }
 
-# gyrel_ensure_foreign_packages ARCH PACKAGE...: installs the packages where
-# missing, after making ARCH a foreign architecture of dpkg.
+# gyrel_ensure_foreign_packages 'ARCH...' PACKAGE...: installs the packages
+# where missing, in one installation, after making each ARCH (a list
+# separated by spaces) a foreign architecture of dpkg.
 gyrel_ensure_foreign_packages() {
-  local arch="$1"
+  local arches="$1" arch
   shift
   if [ -z "$(gyrel_missing_packages "$@")" ]; then
     return 0
   fi
-  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-    if [ "$(id -u)" -eq 0 ]; then
-      dpkg --add-architecture "$arch"
-    else
-      echo "Gyrel's $arch build needs $arch packages; first run as root:  dpkg --add-architecture $arch" >&2
+  for arch in $arches; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      if [ "$(id -u)" -eq 0 ]; then
+        dpkg --add-architecture "$arch"
+      else
+        echo "Gyrel's $arch build needs $arch packages; first run as root:  dpkg --add-architecture $arch" >&2
+      fi
     fi
-  fi
+  done
   gyrel_ensure_packages "$@"
 }
 
