@@ -10,17 +10,14 @@
 #include <vector>
 
 namespace gyrel {
-namespace {
 
-int UsableCores() {
+int ProcessorsAllowed() {
   cpu_set_t cores;
   if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
   return std::max(CPU_COUNT(&cores), 1);
 }
 
-}  // namespace
-
-int ThreadsFor(int asked) { return asked > 0 ? asked : UsableCores(); }
+int ThreadsFor(int asked) { return asked > 0 ? asked : ProcessorsAllowed(); }
 
 void RunEach(int count, int threads, const std::function<void(int)>& work) {
   threads = ThreadsFor(threads);

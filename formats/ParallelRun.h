@@ -6,6 +6,9 @@
 
 namespace gyrel {
 
+// The processors this process may run on (its affinity mask), at least 1.
+int ProcessorsAllowed();
+
 // `asked`, or where it is 0 or less, one thread a core the process may use.
 int ThreadsFor(int asked);
 

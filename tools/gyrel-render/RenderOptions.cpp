@@ -1,7 +1,6 @@
 #include "RenderOptions.h"
 
 #include <CLI/CLI.hpp>
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include "BoundedFileReader.h"
 #include "CountingWithState.h"
 #include "OptionTable.h"
+#include "ParallelRun.h"
 #include "PictureOptions.h"
 #include "PngTextReader.h"
 #include "QuotedFileName.h"
@@ -199,11 +199,7 @@ std::string VersionText() {
          "There is NO WARRANTY, to the extent permitted by law.";
 }
 
-int UsableCores() {
-  cpu_set_t cores;
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  return std::clamp(CPU_COUNT(&cores), 1, kMaxThreads);
-}
+int UsableCores() { return std::min(ProcessorsAllowed(), kMaxThreads); }
 
 ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app("Draws the attractor of the hopalong map x' = y - sign(x) sqrt(|b x - c|), y' = a - x\n"
