@@ -60,14 +60,13 @@ bool SameBounds(const OrbitBounds& a, const OrbitBounds& b) {
          a.ymax.Bytes() == b.ymax.Bytes();
 }
 
-// The request's view, or the bounds the first pass found, on its picture.
+}  // namespace
+
 PixelMapping MappingFor(const RenderRequest& request, const OrbitBounds& scanned) {
   PixelMapping mapping = MappingOf(request.view ? *request.view : scanned, request.width, request.height, request.aspect);
   mapping.farPointsOutside = request.view.has_value();
   return mapping;
 }
-
-}  // namespace
 
 OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProgress& progress) {
   return ScanOrbit(params, n, 0, progress).bounds;

@@ -31,6 +31,11 @@ void RenderAttractor(const RenderRequest& request, VisitCounts& visits, const Re
 void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy,
                int width, int height, VisitCounts& visits, const ReportProgress& progress);
 
+// The request's view, or the bounds the first pass found, on its picture:
+// throws the failures of the scales' divisions (a range of 0), which a
+// render meets before it counts anything.
+PixelMapping MappingFor(const RenderRequest& request, const OrbitBounds& scanned);
+
 // A render in pieces, so that it can be stopped and taken up again, drawn
 // again at another size, or extended to more iterations.
 //

@@ -112,6 +112,8 @@ TEST_P(TakenUp, AnExtendedRenderIsOneOfAllItsIterations) {
   // Bounds that stay (the orbit has settled) and bounds that widen.
   for (const auto& [from, to] : {std::pair{"400000", "700000"}, std::pair{"300", "50000"}}) {
     const std::string shorter = std::string("short") + from;
+    // Not a state of more iterations than -n, which --state would refuse.
+    for (const char* made : {"taken.png", "taken.npy", "taken.state"}) fs::remove(Path(made));
     ASSERT_EQ(Run(std::string(kParameters) + "-n " + from + " --size 64x48 --tone log" + Threads() + Files(shorter))
                   .status,
               0);
@@ -294,7 +296,7 @@ TEST_F(GyrelRenderState, StateFilesThatCannotBeTakenUpAreRefused) {
   // The state file cannot be the picture too.
   const Outcome same = Run("-n 20000 --size 16x16 -o '" + Path("p.png") + "' --state '" + Path("p.png") + "'");
   EXPECT_EQ(same.status, 2);
-  EXPECT_NE(same.err.find("--state: '" + Path("p.png") + "' is also the file -o or --counts writes"), std::string::npos)
+  EXPECT_NE(same.err.find("--state: '" + Path("p.png") + "' is also the file -o writes"), std::string::npos)
       << same.err;
   EXPECT_FALSE(fs::exists(Path("p.png")));
   // A state of another render is not overwritten by this one.

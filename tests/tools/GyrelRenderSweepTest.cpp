@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "ByteReaders.h"
+#include "FramePattern.h"
 #include "FrameSweep.h"
+#include "SweepOptions.h"
 #include "GyrelRenderProgram.h"
 #include "NumberText.h"
 #include "ProgramRun.h"

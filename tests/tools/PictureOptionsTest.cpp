@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PictureOfRecipe.h"
+#include "RecipeOfOptions.h"
 #include "ThrownText.h"
 
 namespace gyrel {
@@ -37,7 +39,7 @@ TEST(PictureOptionsText, SaysWhatDecidesThePicture) {
 TEST(PictureTexts, NameTheProgramThePictureAndItsOptions) {
   RenderOptions options;
   options.bText = " 0.2 ";
-  const std::vector<PngText> texts = PictureTexts(options);
+  const std::vector<PngText> texts = PictureTexts(RecipeOf(options));
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0], (PngText{"Software", std::string("gyrel-render ") + GYREL_VERSION}));
   EXPECT_EQ(texts[1], (PngText{"Title", "Hopalong attractor a = 1.5, b = 0.2, c = 1.5"}));

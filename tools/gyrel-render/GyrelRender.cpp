@@ -7,50 +7,65 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "Colouring.h"
 #include "CommonScale.h"
-#include "CountingWithState.h"
 #include "FileReplace.h"
-#include "FloatFailures.h"
 #include "FrameSweep.h"
-#include "ImageFile.h"
-#include "NpyFile.h"
-#include "PngFile.h"
 #include "ProgressLine.h"
-#include "QuotedFileName.h"
-#include "PictureOfOptions.h"
-#include "PictureOptions.h"
+#include "RecipeOfOptions.h"
 #include "RenderOptions.h"
-#include "RenderStateRecord.h"
-#include "Renderer.h"
-#include "SampleReduction.h"
 #include "SignalCleanup.h"
-#include "StateFile.h"
-#include "ViewOption.h"
+#include "SingleRender.h"
 
 namespace {
 
 using namespace gyrel;
 
-// A number that reads but does not fit six bytes fails as a store does;
-// the message names the option.
-gyrel::Real6 Parameter(const char* option, gyrel::Extended value) {
-  try {
-    return gyrel::ToReal6(value);
-  } catch (const gyrel::EOverflow& failure) {
-    throw std::runtime_error(std::string(option) + ": " + failure.what());
-  }
+// A frame's recipe: the options' own with the swept parameter at the
+// frame's value, written as the shortest decimal that reads back to it.
+Recipe FrameRecipe(const RenderOptions& options, int frame) {
+  const SweepRequest& sweep = options.sweep;
+  RenderOptions one = options;
+  one.sweep = {};
+  const Real6 value = FrameValue(sweep, frame);
+  Extended& parameter = sweep.parameter == 'a' ? one.a : sweep.parameter == 'b' ? one.b : one.c;
+  std::string& text = sweep.parameter == 'a' ? one.aText : sweep.parameter == 'b' ? one.bText : one.cText;
+  parameter = FromReal6(value);
+  text = Real6Text(value);
+  return RecipeOf(one);
 }
 
-void SaveCounts(const std::string& path, const VisitCounts& visits) {
-  std::vector<CountCarry> carries;
-  const CountsView counts = ViewOf(visits, carries);
-  WriteFileReplacing(path, [&](const ByteSink& sink) { WriteNpy(counts, sink); });
+int Sweep(const ParsedCommandLine& command) {
+  const RenderOptions& options = *command.options;
+  const SweepRequest& sweep = options.sweep;
+  const SweepJob job{.first = sweep.first == 0 ? 1 : sweep.first,
+                     .last = sweep.first == 0 ? sweep.frames : sweep.last,
+                     .frames = sweep.frames,
+                     .picturePattern = options.output,
+                     .format = options.format,
+                     .statePattern = options.statePath,
+                     .recipeOf = [&options](int frame) { return FrameRecipe(options, frame); },
+                     .recipeOfRecord = command.recipeOfRecord,
+                     .threads = options.threads};
+  if (const std::string clash = FrameFilesClash(job); !clash.empty()) {
+    std::cerr << "gyrel-render: " << clash << " (see gyrel-render --help)\n";
+    return 2;
+  }
+  return RunSweep(job, std::cerr);
+}
+
+int CommonScale(const ParsedCommandLine& command) {
+  const RenderOptions& options = *command.options;
+  return RunCommonScale({.statePattern = options.commonScaleStates,
+                         .frames = options.sweep.frames,
+                         .picturePattern = options.output,
+                         .format = options.format,
+                         .recipeOfState = command.recipeOfState,
+                         .recipeOfRecord = command.recipeOfRecord,
+                         .threads = options.threads},
+                        std::cerr);
 }
 
 }  // namespace
@@ -71,41 +86,29 @@ int main(int argc, char** argv) {
   ParsedCommandLine command = ParseRenderOptions(argc, argv, std::cout, std::cerr);
   if (!command.options) return command.exitStatus;
   const RenderOptions& options = *command.options;
-  if (!options.commonScaleStates.empty()) return RunCommonScale(options, command.optionsOfState, std::cerr);
-  if (options.sweep.parameter != 0) return RunSweep(options, std::cerr);
+  if (!options.commonScaleStates.empty()) return CommonScale(command);
+  if (options.sweep.parameter != 0) {
+    try {
+      return Sweep(command);
+    } catch (const std::exception& failure) {
+      std::cerr << "gyrel-render: " << failure.what() << '\n';
+      return 1;
+    }
+  }
 
   // Threads beyond the cores do not run at once: the time left counts those that do.
   ProgressLine progress(std::min(options.threads, UsableCores()), std::cerr, ::isatty(STDERR_FILENO) == 1);
+  RenderJob job;
   try {
-    const MapParams params{Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
-    // Supersampled, the orbit is counted at K times each side (the state
-    // keeps those counts, so that it can be coloured again), then summed
-    // down to the picture's size.
-    RenderRequest request = RequestOf(options, params);
-    const ReportProgress report = [&](const Progress& record) { progress.Report(record); };
-    VisitCounts visits;
-    if (command.start || !options.statePath.empty()) {
-      CountFrom(std::move(command.start), options, request, visits, report, true);
-    } else {
-      RenderAttractor(request, visits, report);
-    }
-    progress.End();
-    const std::vector<std::uint8_t> file = PictureFile(options, visits);
-    // The picture last: a signal that ends the program while it saves
-    // leaves either every file of the render or no picture, never a
-    // picture beside counts of an earlier render or none.
-    if (!options.countsPath.empty()) SaveCounts(options.countsPath, visits);
-    WriteFileReplacing(options.output, file);
-  } catch (const FileCreateError& failure) {
-    std::cerr << "gyrel-render: cannot create " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
-    return 1;
-  } catch (const FileWriteError& failure) {
-    std::cerr << "gyrel-render: cannot write " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
-    return 1;
+    job.recipe = RecipeOf(options);
   } catch (const std::exception& failure) {
-    progress.End();
     std::cerr << "gyrel-render: " << failure.what() << '\n';
     return 1;
   }
-  return 0;
+  job.files = {options.output, options.format, options.countsPath, options.statePath};
+  job.start = std::move(command.start);
+  job.stateFileFinished = command.stateFileFinished;
+  job.threads = options.threads;
+  return RunRender(
+      std::move(job), [&](const Progress& record) { progress.Report(record); }, [&] { progress.End(); }, std::cerr);
 }

@@ -39,7 +39,7 @@ std::string ManualOptions() {
     std::string notes;
     if (option.showsDefault) notes += " Default: " + Roff(option.show(defaults)) + ".";
     if (option.required) notes += " Required.";
-    if (option.decidesPicture) notes += option.atDefault ? " A PNG file keeps it unless it is the default." : " A PNG file keeps it.";
+    if (DecidesPicture(option)) notes += option.atDefault ? " A PNG file keeps it unless it is the default." : " A PNG file keeps it.";
     if (!notes.empty()) roff += ".br\n" + notes.substr(1) + "\n";
   }
   return roff;

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <optional>
 
-#include "FrameSweep.h"
+#include "FramePattern.h"
+#include "SweepOptions.h"
 #include "ImageFile.h"
 #include "NumberText.h"
 #include "QuotedFileName.h"
@@ -206,6 +207,7 @@ std::string SweepFault(const RenderOptions& options) {
 }
 
 using Kind = RenderOption::Kind;
+using Decides = RenderOption::Decides;
 using Completion = RenderOption::Completion;
 
 // A parameter of the map: kept as typed, for the options a PNG file keeps.
@@ -222,7 +224,7 @@ constexpr RenderOption Parameter(std::string_view names, std::string_view help) 
               },
           .show = [](const RenderOptions& options) { return options.*kText; },
           .showsDefault = true,
-          .decidesPicture = true};
+          .decides = Decides::Counts};
 }
 
 const std::array kTable = {
@@ -238,7 +240,7 @@ const std::array kTable = {
                              const std::string& text) { options.iterations = *ParseCount(text, 1, kMaxIterations); },
                  .show = [](const RenderOptions& options) { return std::to_string(options.iterations); },
                  .showsDefault = true,
-                 .decidesPicture = true},
+                 .decides = Decides::Counts},
     RenderOption{.names = "--size",
                  .valueName = "WIDTHxHEIGHT",
                  .help = "picture size in pixels",
@@ -255,7 +257,7 @@ const std::array kTable = {
                      },
                  .inapplicable = CountedSizeFault,
                  .showsDefault = true,
-                 .decidesPicture = true},
+                 .decides = Decides::Counts},
     RenderOption{.names = "--supersample",
                  .valueName = "K",
                  .help = "count K x K points a pixel and sum them down, before the tone (1: one a pixel)",
@@ -266,7 +268,7 @@ const std::array kTable = {
                  .inapplicable = CountedSizeFault,
                  .atDefault = [](const RenderOptions& options) { return options.supersample == 1; },
                  .showsDefault = true,
-                 .decidesPicture = true},
+                 .decides = Decides::Counts},
     RenderOption{.names = "--view",
                  .valueName = "XMIN,XMAX,YMIN,YMAX",
                  .help = "the window of the plane to show (points outside are not counted); without it, the "
@@ -275,7 +277,7 @@ const std::array kTable = {
                  .store = [](RenderOptions& options, const std::string& text) { options.viewText = text; },
                  .show = [](const RenderOptions& options) { return options.viewText; },
                  .atDefault = [](const RenderOptions& options) { return options.viewText.empty(); },
-                 .decidesPicture = true},
+                 .decides = Decides::Counts},
     RenderOption{.names = "--aspect",
                  .help = "fill: x and y scaled apart to fill the picture; keep: one scale, the window centred",
                  .choices = AspectNames,
@@ -284,7 +286,7 @@ const std::array kTable = {
                  .show = [](const RenderOptions& options) { return std::string(NameOf(options.aspect)); },
                  .atDefault = [](const RenderOptions& options) { return options.aspect == Aspect::Fill; },
                  .showsDefault = true,
-                 .decidesPicture = true,
+                 .decides = Decides::Counts,
                  .completion = Completion::Choices},
     // No default shown: the cores of the machine that makes the manual page
     // are not the user's.
@@ -306,6 +308,7 @@ const std::array kTable = {
                      },
                  .show = [](const RenderOptions& options) { return options.output; },
                  .required = true,
+                 .decides = Decides::Files,
                  .completion = Completion::Files},
     RenderOption{.names = "--counts",
                  .valueName = "FILE",
@@ -313,6 +316,7 @@ const std::array kTable = {
                  .check = CheckCountsFile,
                  .store = [](RenderOptions& options, const std::string& text) { options.countsPath = text; },
                  .show = [](const RenderOptions& options) { return options.countsPath; },
+                 .decides = Decides::Files,
                  .completion = Completion::Files},
     RenderOption{.names = "--state",
                  .valueName = "FILE",
@@ -321,12 +325,7 @@ const std::array kTable = {
                  .check = CheckFileName,
                  .store = [](RenderOptions& options, const std::string& text) { options.statePath = text; },
                  .show = [](const RenderOptions& options) { return options.statePath; },
-                 .inapplicable =
-                     [](const RenderOptions& options) {
-                       return options.statePath == options.output || options.statePath == options.countsPath
-                                  ? QuotedFileName(options.statePath) + " is also the file -o or --counts writes"
-                                  : std::string();
-                     },
+                 .decides = Decides::Files,
                  .completion = Completion::Files},
     RenderOption{.names = "--tone",
                  .help = "visits to brightness (legacy: the window's colours)",
@@ -335,7 +334,7 @@ const std::array kTable = {
                  .store = [](RenderOptions& options, const std::string& text) { options.tone = *ToneNamed(text); },
                  .show = [](const RenderOptions& options) { return std::string(NameOf(options.tone)); },
                  .showsDefault = true,
-                 .decidesPicture = true,
+                 .decides = Decides::Colours,
                  .completion = Completion::Choices},
     RenderOption{.names = "--palette",
                  .help = "brightness to colour, for every tone but legacy",
@@ -346,7 +345,7 @@ const std::array kTable = {
                  .show = [](const RenderOptions& options) { return std::string(NameOf(options.palette)); },
                  .inapplicable = LegacyHasOwnColours,
                  .showsDefault = true,
-                 .decidesPicture = true,
+                 .decides = Decides::Colours,
                  .completion = Completion::Choices},
     RenderOption{.names = "--depth",
                  .help = "bits a channel; 16: a 16-bit PNG, for every tone but legacy",
@@ -366,7 +365,7 @@ const std::array kTable = {
                      },
                  .atDefault = [](const RenderOptions& options) { return options.depth == 8; },
                  .showsDefault = true,
-                 .decidesPicture = true,
+                 .decides = Decides::Colours,
                  .completion = Completion::Choices},
     RenderOption{.names = "--gamma",
                  .valueName = "G",
@@ -381,7 +380,7 @@ const std::array kTable = {
                  .inapplicable = LegacyHasOwnColours,
                  .atDefault = [](const RenderOptions& options) { return options.shape.gamma == 1; },
                  .showsDefault = true,
-                 .decidesPicture = true},
+                 .decides = Decides::Colours},
     RenderOption{.names = "--clip",
                  .valueName = "P",
                  .help = "share of visited pixels, the most visited, at full brightness",
@@ -395,7 +394,7 @@ const std::array kTable = {
                  .inapplicable = LegacyHasOwnColours,
                  .atDefault = [](const RenderOptions& options) { return options.shape.clip == 0; },
                  .showsDefault = true,
-                 .decidesPicture = true},
+                 .decides = Decides::Colours},
     RenderOption{.names = "--background",
                  .valueName = "#RRGGBB",
                  .help = "colour of the pixels never visited",
@@ -405,7 +404,7 @@ const std::array kTable = {
                  .show = [](const RenderOptions& options) { return ShowColour(options.background); },
                  .atDefault = [](const RenderOptions& options) { return options.background == Black; },
                  .showsDefault = true,
-                 .decidesPicture = true},
+                 .decides = Decides::Colours},
     RenderOption{.names = "--sweep",
                  .valueName = "SWEEP",
                  .help = "PARAM=START:END: frames with parameter a, b or c moving evenly from START to END; -o is "

@@ -49,10 +49,24 @@ struct RenderOption {
   bool required = false;
   // The help shows the default (what `show` gives for RenderOptions{}).
   bool showsDefault = false;
-  // The option decides the picture: a PNG file keeps it and --from takes it.
-  bool decidesPicture = false;
+  // What the option decides. Those of counts and colours decide the
+  // picture: a PNG file and a state keep them, and --from takes them; two
+  // renders whose counts options have one value share their counts, and
+  // counts differing in colours options alone are coloured again.
+  enum class Decides {
+    Run,      // how this run goes (threads, a sweep's frames, --from)
+    Counts,   // the orbit's counts: the map, the steps, the counted size and window
+    Colours,  // the colours of the counts
+    Files,    // which files are written
+  };
+  Decides decides = Decides::Run;
   Completion completion = Completion::None;
 };
+
+// The option decides the picture: a PNG file keeps it and --from takes it.
+inline bool DecidesPicture(const RenderOption& option) {
+  return option.decides == RenderOption::Decides::Counts || option.decides == RenderOption::Decides::Colours;
+}
 
 // The options in the order of the help.
 std::span<const RenderOption> RenderOptionTable();

@@ -56,23 +56,11 @@ std::vector<std::string> Words(std::string_view text) {
 std::string PictureOptionsText(const RenderOptions& options) {
   std::string text;
   for (const RenderOption& option : RenderOptionTable()) {
-    if (!option.decidesPicture || (option.inapplicable && !option.inapplicable(options).empty())) continue;
+    if (!DecidesPicture(option) || (option.inapplicable && !option.inapplicable(options).empty())) continue;
     if (option.atDefault && option.atDefault(options)) continue;
     text.append(text.empty() ? "" : " ").append(MainName(option)).append(" ").append(Quoted(option.show(options)));
   }
   return text;
-}
-
-std::vector<PngText> PictureTexts(const RenderOptions& options) {
-  // The window's rules allow blanks around a number; a title needs none.
-  const auto trimmed = [](const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
-  };
-  return {{"Software", std::string("gyrel-render ") + GYREL_VERSION},
-          {"Title", "Hopalong attractor a = " + trimmed(options.aText) + ", b = " + trimmed(options.bText) +
-                        ", c = " + trimmed(options.cText)},
-          {std::string(kPictureOptionsKeyword), PictureOptionsText(options)}};
 }
 
 std::vector<std::pair<std::string, std::string>> SplitPictureOptions(std::string_view text) {
@@ -81,7 +69,7 @@ std::vector<std::pair<std::string, std::string>> SplitPictureOptions(std::string
   for (std::size_t i = 0; i < words.size(); i += 2) {
     const std::span<const RenderOption> table = RenderOptionTable();
     if (std::none_of(table.begin(), table.end(), [&](const RenderOption& option) {
-          return option.decidesPicture && MainName(option) == words[i];
+          return DecidesPicture(option) && MainName(option) == words[i];
         })) {
       throw std::invalid_argument("'" + words[i] + "' is not an option that decides the picture");
     }

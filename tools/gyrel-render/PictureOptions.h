@@ -7,13 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "PngFile.h"
 #include "RenderOptions.h"
 
 namespace gyrel {
-
-// The keyword of the text chunk that holds the options.
-inline constexpr std::string_view kPictureOptionsKeyword = "gyrel-render options";
 
 // The options that decide the picture, as gyrel-render's command line would
 // take them, in the order of the option table: a, b and c as typed, then
@@ -24,10 +20,6 @@ inline constexpr std::string_view kPictureOptionsKeyword = "gyrel-render options
 // would split are in single quotes, so the text can be pasted after
 // "gyrel-render".
 std::string PictureOptionsText(const RenderOptions& options);
-
-// Software ("gyrel-render VERSION"), Title and the options text, in that
-// order. Nothing in them depends on when or where the picture was made.
-std::vector<PngText> PictureTexts(const RenderOptions& options);
 
 // The (option, value) pairs of an options text, each option named without
 // its dashes ("a", "iterations"). Throws std::invalid_argument, naming the

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "Extended.h"
-#include "FrameSweep.h"
+#include "RenderStateRecord.h"
+#include "SweepOptions.h"
 #include "ImageFile.h"
 #include "Colour.h"
 #include "Palette.h"
@@ -59,15 +60,19 @@ struct RenderOptions {
 // --from FILE takes the options a PNG or a state file of gyrel-render
 // keeps; those given beside it override them. The state to go on from is
 // --from's state file, where it suits the options, else the --state file,
-// where it exists: that one must suit them.
+// where it exists: that one must suit them, whatever --from gives.
 struct ParsedCommandLine {
   std::optional<RenderOptions> options;
   int exitStatus = 0;
-  std::optional<RenderState> start;
-  // With --common-scale: the options of a frame whose state keeps `record`,
-  // those of the command line winning, as --from would take them. Throws
+  std::optional<KeptState> start;
+  // The --state file holds a finished render now.
+  bool stateFileFinished = false;
+  // The recipe a state's options make, as --from takes them.
+  RecipeOfRecord recipeOfRecord;
+  // With --common-scale: the recipe of a frame whose state keeps `record`,
+  // the command line's options winning, as --from would take them. Throws
   // std::runtime_error whose what() is the one-line fault.
-  std::function<RenderOptions(const RenderRecord& record)> optionsOfState;
+  RecipeOfRecord recipeOfState;
 };
 
 // The iterations -n takes: plain decimal integers from 1 to this.
@@ -81,6 +86,8 @@ std::string VersionText();
 // The processors this process may run on (its affinity mask), at least 1.
 int UsableCores();
 
+// The command line read (ParseCommandLine), then the files it names
+// (ResolveCommandLine, which reads --from's file and an existing --state).
 ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace gyrel

@@ -1,8 +1,7 @@
 #include "RenderStateRecord.h"
 
-#include "PictureOptions.h"
+#include "BoundedFileReader.h"
 #include "Segments.h"
-#include "ViewOption.h"
 
 #include <stdexcept>
 
@@ -14,23 +13,23 @@ Real6Value ValueOf(const Real6Bytes& bytes) { return Real6Value(Real6{bytes}); }
 
 }  // namespace
 
-RenderRecord RecordOf(const RenderOptions& options, const ScanState& scan, bool countsComplete) {
+RenderRecord RecordOf(const Recipe& recipe, const ScanState& scan, bool countsComplete) {
   RenderRecord record;
-  record.a = options.aText;
-  record.b = options.bText;
-  record.c = options.cText;
-  record.n = options.iterations;
+  record.a = recipe.typedParams[0];
+  record.b = recipe.typedParams[1];
+  record.c = recipe.typedParams[2];
+  record.n = recipe.counts.n;
   FirstPassProgress& first = record.firstPass;
   first.stepsDone = scan.stepsDone;
   first.reached = {BytesOf(scan.reached.x), BytesOf(scan.reached.y)};
   first.bounds = {BytesOf(scan.bounds.xmin), BytesOf(scan.bounds.xmax), BytesOf(scan.bounds.ymin),
                   BytesOf(scan.bounds.ymax)};
-  first.complete = scan.stepsDone >= options.iterations;
+  first.complete = scan.stepsDone >= recipe.counts.n;
   first.segmentLength = scan.checkpoints.segmentLength;
   first.checkpoints.reserve(scan.checkpoints.points.size());
   for (const auto& point : scan.checkpoints.points) first.checkpoints.push_back({point[0].bytes, point[1].bytes});
   record.countsComplete = countsComplete;
-  record.options = PictureOptionsText(options);
+  record.options = recipe.optionsText;
   return record;
 }
 
@@ -45,6 +44,17 @@ ScanState ScanOf(const RenderRecord& record) {
   scan.checkpoints.points.reserve(first.checkpoints.size());
   for (const Real6Point& point : first.checkpoints) scan.checkpoints.points.push_back({Real6{point[0]}, Real6{point[1]}});
   return scan;
+}
+
+KeptState ReadKeptState(const std::string& path, const RecipeOfRecord& recipeOf) {
+  const BoundedFileReader file(path);
+  constexpr std::uint64_t kReadWhole = std::uint64_t{256} << 20;
+  RenderState state = file.Size() <= kReadWhole ? ReadState(file.ReadAll(kReadWhole)) : ReadState(file);
+  if (const std::string fault = InconsistencyOf(state); !fault.empty()) {
+    throw StateFileError("damaged state file: " + fault);
+  }
+  Recipe recipe = recipeOf(state.record);
+  return {std::move(state), std::move(recipe)};
 }
 
 CountsView ViewOf(const VisitCounts& visits, std::vector<CountCarry>& carries) {
@@ -77,27 +87,15 @@ std::string InconsistencyOf(const RenderState& state) {
   return {};
 }
 
-std::string MismatchOf(const RenderRecord& record, const RenderOptions& options) {
-  if (record.a != options.aText || record.b != options.bText || record.c != options.cText) {
+std::string MismatchOf(const KeptState& kept, const CountsRecipe& wanted) {
+  const RenderRecord& record = kept.state.record;
+  if (!SameOrbit(kept.recipe.counts, wanted)) {
     return "it keeps a render of other parameters (-a " + record.a + " -b " + record.b + " -c " + record.c + ")";
   }
-  if (record.firstPass.stepsDone > options.iterations) {
+  if (record.firstPass.stepsDone > wanted.n) {
     return "it keeps a render of " + std::to_string(record.firstPass.stepsDone) + " iterations, more than -n";
   }
   return {};
-}
-
-bool SameWindow(const RenderRecord& record, const RenderOptions& options) {
-  std::string view, aspect(NameOf(Aspect::Fill));
-  try {
-    for (const auto& [name, value] : SplitPictureOptions(record.options)) {
-      if (name == "view") view = value;
-      if (name == "aspect") aspect = value;
-    }
-  } catch (const std::invalid_argument&) {
-    return false;  // counts of no known window: plotted again
-  }
-  return view == options.viewText && aspect == NameOf(options.aspect);
 }
 
 }  // namespace gyrel

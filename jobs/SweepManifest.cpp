@@ -3,7 +3,7 @@
 #include <span>
 
 #include "FileReplace.h"
-#include "FrameSweep.h"
+#include "FramePattern.h"
 #include "QuotedFileName.h"
 
 namespace gyrel {

@@ -1,0 +1,130 @@
+#include "CommonScale.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "FileReplace.h"
+#include "FramePattern.h"
+#include "FrameSweep.h"
+#include "PictureOfRecipe.h"
+#include "QuotedFileName.h"
+#include "SideBySide.h"
+#include "SweepManifest.h"
+#include "Tone.h"
+
+namespace gyrel {
+namespace {
+
+// A state that cannot be coloured as it is: bad input, exit 2.
+struct BadState : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Frame {
+  Recipe recipe;
+  VisitCounts counts;  // summed down to the picture's size
+};
+
+Frame ReadFrame(const CommonScaleJob& job, int number) {
+  const std::string path = FrameFileName(job.statePattern, number);
+  const std::string named = "--common-scale: " + QuotedFileName(path);
+  KeptState kept;
+  try {
+    kept = ReadKeptState(path, job.recipeOfRecord);
+  } catch (const FileReadError& failure) {
+    throw BadState("--common-scale: cannot read " + QuotedFileName(path) + ": " + failure.what());
+  } catch (const StateFileError& failure) {
+    throw BadState(named + ": " + failure.what());
+  }
+  if (!kept.state.record.countsComplete) throw BadState(named + ": its render has not finished; go on with it first");
+  Frame frame;
+  try {
+    frame.recipe = job.recipeOfState(kept.state.record);
+  } catch (const std::runtime_error& failure) {
+    throw BadState(named + ": " + failure.what());
+  }
+  // Only colours may differ from the counts the state keeps.
+  const CountsRecipe& counts = frame.recipe.counts;
+  if (!(counts == kept.recipe.counts) || kept.state.counts.width != counts.width ||
+      kept.state.counts.height != counts.height) {
+    throw BadState(named + ": the options given beside --common-scale would change its counts; give only colours");
+  }
+  frame.counts = VisitsOf(std::move(kept.state.counts));
+  SumDown(frame.recipe.colours, frame.counts);
+  return frame;
+}
+
+// Why frame `number` cannot share a scale with the first; empty where it can.
+std::string Unlike(const CommonScaleJob& job, const Frame& first, const Frame& frame, int number) {
+  const std::string named = "--common-scale: " + QuotedFileName(FrameFileName(job.statePattern, number));
+  const std::string firstName = QuotedFileName(FrameFileName(job.statePattern, 1));
+  if (frame.counts.width != first.counts.width || frame.counts.height != first.counts.height) {
+    return named + " is " + std::to_string(frame.counts.width) + "x" + std::to_string(frame.counts.height) +
+           ", frame 1 " + firstName + " " + std::to_string(first.counts.width) + "x" +
+           std::to_string(first.counts.height) + ": the frames of one scale have one size";
+  }
+  const ColourRecipe &mine = frame.recipe.colours, &theirs = first.recipe.colours;
+  if (mine.tone != theirs.tone || !(mine.shape == theirs.shape)) {
+    return named + " has another tone, gamma or clip than frame 1 " + firstName +
+           ": give --tone, --gamma and --clip for every frame";
+  }
+  return {};
+}
+
+// Every frame's state is there, looked at one by one before any is read.
+void CheckEveryStateIsThere(const CommonScaleJob& job) {
+  for (int number = 1; number <= job.frames; ++number) {
+    const std::string path = FrameFileName(job.statePattern, number);
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+      throw BadState("--common-scale: cannot read " + QuotedFileName(path) + ": " + std::strerror(errno));
+    }
+  }
+}
+
+}  // namespace
+
+int RunCommonScale(const CommonScaleJob& job, std::ostream& err) {
+  std::mutex tallyGuard;
+  CountTally tally;
+  try {
+    CheckEveryStateIsThere(job);
+    // Frame 1 first: every other is held to it as it is read, so that
+    // nothing of a frame is kept once it is tallied.
+    const Frame first = ReadFrame(job, 1);
+    tally.Add(CountTally(first.counts));
+    SideBySide(2, job.frames, job.threads, [&](int number) {
+      const Frame frame = ReadFrame(job, number);
+      if (const std::string fault = Unlike(job, first, frame, number); !fault.empty()) throw BadState(fault);
+      const CountTally own(frame.counts);
+      const std::lock_guard lock(tallyGuard);
+      tally.Add(own);
+    });
+    std::vector<ManifestLine> lines(static_cast<std::size_t>(job.frames));
+    SideBySide(1, job.frames, job.threads, [&](int number) {
+      const Frame frame = ReadFrame(job, number);
+      const std::string picture = FrameFileName(job.picturePattern, number);
+      WriteFileReplacing(picture, PictureFileOnScale(frame.recipe, job.format, frame.counts, tally));
+      const auto& [a, b, c] = frame.recipe.typedParams;
+      lines[static_cast<std::size_t>(number - 1)] = {BaseName(picture), a, b, c, frame.counts.Max()};
+    });
+    WriteManifest(ManifestName(job.picturePattern, 1, job.frames, job.frames), lines);
+  } catch (const BadState& fault) {
+    err << "gyrel-render: " << fault.what() << '\n';
+    return 2;
+  } catch (const std::exception& fault) {
+    err << "gyrel-render: " << FailureMessage(fault, 0) << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace gyrel

@@ -1,0 +1,62 @@
+#include "CountingWithState.h"
+
+#include <vector>
+
+#include "FileReplace.h"
+#include "SignalCleanup.h"
+
+namespace gyrel {
+namespace {
+
+// Both files are written as they are made: the largest counts are never
+// held a second time, widened or compressed, in memory.
+void SaveState(const CountsJob& job, const ScanState& scan, const VisitCounts& visits, bool countsComplete) {
+  std::vector<CountCarry> carries;
+  const RenderRecord record = RecordOf(job.recipe, scan, countsComplete);
+  const CountsView counts = ViewOf(visits, carries);
+  // On the render's threads: a sweep's frames side by side take one each.
+  WriteFileReplacing(job.statePath, [&](const ByteSink& sink) { WriteState(record, counts, sink, job.threads); });
+}
+
+}  // namespace
+
+// The finished first pass is kept before the plot, so that a signal during
+// the plot (short, on every core) loses only the plot.
+bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report, SignalStops stops) {
+  const bool keepsState = !job.statePath.empty();
+  const RenderRequest request = RequestOf(job.recipe.counts, job.threads);
+  ScanState scan;
+  if (job.start) {
+    scan = ScanOf(job.start->state.record);
+    if (job.start->state.record.countsComplete && SameWindow(job.start->recipe.counts, job.recipe.counts)) {
+      visits = VisitsOf(std::move(job.start->state.counts));
+      job.start.reset();
+      if (scan.stepsDone < request.n) ExtendRender(request, scan, visits, report);
+      if (keepsState) SaveState(job, scan, visits, true);
+      return true;
+    }
+    job.start.reset();
+  }
+  if (scan.stepsDone < request.n) {
+    const bool watches = keepsState && stops != SignalStops::Never;
+    std::optional<SignalsDeferred> deferred;
+    if (watches && stops == SignalStops::FirstPass) deferred.emplace();
+    const bool done = ScanFor(request, scan, report, watches ? &EndingSignalWaiting() : nullptr);
+    // A render whose orbit cannot be drawn fails here, before a state of
+    // it is kept.
+    if (done) MappingFor(request, scan.bounds);
+    if (keepsState && (done || !job.stateFileFinished)) {
+      visits.Reset(request.width, request.height);
+      SaveState(job, scan, visits, false);
+    }
+    deferred.reset();  // a signal that stopped the first pass takes its course here
+    if (!done) return false;
+  } else {
+    MappingFor(request, scan.bounds);
+  }
+  PlotScanned(request, scan, visits, report);
+  if (keepsState) SaveState(job, scan, visits, true);
+  return true;
+}
+
+}  // namespace gyrel

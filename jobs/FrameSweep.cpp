@@ -1,0 +1,132 @@
+#include "FrameSweep.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+#include "CountingWithState.h"
+#include "FileIdentity.h"
+#include "FileReplace.h"
+#include "FramePattern.h"
+#include "PictureOfRecipe.h"
+#include "QuotedFileName.h"
+#include "SideBySide.h"
+#include "SignalCleanup.h"
+#include "SweepManifest.h"
+
+namespace gyrel {
+namespace {
+
+// A frame's failure, worded with its number.
+struct FrameFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What a frame's --state file holds, to be taken up; none where the file
+// does not exist. A file that is no state, or one of another render, is
+// not overwritten.
+std::optional<KeptState> FrameStateToTakeUp(const SweepJob& job, const std::string& path, const Recipe& recipe) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt;
+  KeptState kept;
+  try {
+    kept = ReadKeptState(path, job.recipeOfRecord);
+  } catch (const FileReadError& failure) {
+    throw std::runtime_error("--state: cannot read " + QuotedFileName(path) + ": " + failure.what());
+  } catch (const StateFileError& failure) {
+    throw std::runtime_error("--state: " + QuotedFileName(path) + ": " + failure.what());
+  }
+  if (const std::string mismatch = MismatchOf(kept, recipe.counts); !mismatch.empty()) {
+    throw std::runtime_error("--state: " + QuotedFileName(path) + ": " + mismatch + "; give another pattern");
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::string FailureMessage(const std::exception& fault, int frame) {
+  if (const auto* create = dynamic_cast<const FileCreateError*>(&fault)) {
+    return "cannot create " + QuotedFileName(create->Path()) + ": " + create->Reason();
+  }
+  if (const auto* write = dynamic_cast<const FileWriteError*>(&fault)) {
+    return "cannot write " + QuotedFileName(write->Path()) + ": " + write->Reason();
+  }
+  return frame == 0 ? fault.what() : "frame " + std::to_string(frame) + ": " + fault.what();
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string FrameFilesClash(const SweepJob& job) {
+  // A frame's files by what the kernel makes of their names: a picture and
+  // a state of frames 10 and 10 spelt 'f-%d.png' and 'f-%02d.png' are one.
+  std::map<FileIdentity, std::string> seen;
+  const auto add = [&](const std::string& option, const std::string& path) -> std::string {
+    const auto [earlier, added] = seen.try_emplace(KeyOf(path), option);
+    if (added) return {};
+    return option + ": " + QuotedFileName(path) + " is also the file " + earlier->second + " writes";
+  };
+  for (int frame = job.first; frame <= job.last; ++frame) {
+    if (std::string fault = add("-o", FrameFileName(job.picturePattern, frame)); !fault.empty()) return fault;
+    if (job.statePattern.empty()) continue;
+    if (std::string fault = add("--state", FrameFileName(job.statePattern, frame)); !fault.empty()) return fault;
+  }
+  return add("the manifest", ManifestName(job.picturePattern, job.first, job.last, job.frames));
+}
+
+int RunSweep(const SweepJob& job, std::ostream& err) {
+  const int count = job.last - job.first + 1;
+  // Each frame is an orbit of its own: frames side by side, one core each,
+  // keep every core busy without the plot's merging of counts; fewer frames
+  // than cores share the rest.
+  const int sideBySide = std::min(count, std::max(1, job.threads));
+  const int threadsEach = std::max(1, job.threads / sideBySide);
+  const bool keepsStates = !job.statePattern.empty();
+  // Kept states are what a stopped sweep goes on from: every frame in
+  // flight keeps its own before the signal takes its course.
+  std::optional<SignalsDeferred> deferred;
+  if (keepsStates) deferred.emplace();
+  const std::atomic<bool>* stop = keepsStates ? &EndingSignalWaiting() : nullptr;
+  std::vector<ManifestLine> lines(static_cast<std::size_t>(count));
+  try {
+    SideBySide(
+        job.first, job.last, sideBySide,
+        [&](int frame) {
+          try {
+          const Recipe recipe = job.recipeOf(frame);
+          CountsJob counts{.recipe = recipe, .threads = threadsEach};
+          VisitCounts visits;
+          if (keepsStates) {
+            counts.statePath = FrameFileName(job.statePattern, frame);
+            counts.start = FrameStateToTakeUp(job, counts.statePath, recipe);
+            counts.stateFileFinished = counts.start && counts.start->state.record.countsComplete;
+          }
+          if (!CountFrom(std::move(counts), visits, [](const Progress&) {}, SignalStops::WhileCallerDefers)) return;
+          const std::string picture = FrameFileName(job.picturePattern, frame);
+          WriteFileReplacing(picture, PictureFile(recipe, job.format, visits));
+          const auto& [a, b, c] = recipe.typedParams;
+          // summed down to the picture's size by PictureFile
+          lines[static_cast<std::size_t>(frame - job.first)] = ManifestLine{BaseName(picture), a, b, c, visits.Max()};
+          } catch (const std::exception& fault) {
+            throw FrameFailure(FailureMessage(fault, frame));
+          }
+        },
+        stop);
+    if (stop && *stop) return 1;  // the signal takes its course as the deferral ends
+    WriteManifest(ManifestName(job.picturePattern, job.first, job.last, job.frames), lines);
+    return 0;
+  } catch (const FrameFailure& fault) {
+    // The lowest frame that failed: the same message every run.
+    err << "gyrel-render: " << fault.what() << '\n';
+  } catch (const std::exception& fault) {
+    err << "gyrel-render: " << FailureMessage(fault, 0) << '\n';
+  }
+  return 1;
+}
+
+}  // namespace gyrel

@@ -1,0 +1,51 @@
+#pragma once
+// Between the engine's render in pieces and the state file that keeps it.
+
+#include <functional>
+#include <string>
+
+#include "OrbitScan.h"
+#include "Recipe.h"
+#include "StateFile.h"
+#include "VisitCounts.h"
+
+namespace gyrel {
+
+// A state read, with the recipe its options make.
+struct KeptState {
+  RenderState state;
+  Recipe recipe;
+};
+
+// The recipe a state's options make, as --from takes them. Throws
+// StateFileError ("damaged state file: ...") where they cannot be read.
+using RecipeOfRecord = std::function<Recipe(const RenderRecord& record)>;
+
+// The state file at `path`, read whole where that takes little memory
+// (its thousands of small fields are then walked in memory, not by a call
+// each), with its recipe. Throws FileReadError, and StateFileError where it
+// is no state file or one the program could not have left ("damaged state
+// file: ...").
+KeptState ReadKeptState(const std::string& path, const RecipeOfRecord& recipeOf);
+
+// The record of a render of `recipe` whose first pass has come to `scan`
+// and whose counts are complete or not.
+RenderRecord RecordOf(const Recipe& recipe, const ScanState& scan, bool countsComplete);
+
+// The first pass a record keeps.
+ScanState ScanOf(const RenderRecord& record);
+
+// The counts as the state file takes them: a view of `visits`, its high
+// words copied into `carries`, which must outlive the view.
+CountsView ViewOf(const VisitCounts& visits, std::vector<CountCarry>& carries);
+VisitCounts VisitsOf(Counts counts);
+
+// Why a state that read is none the program could have left (its first
+// pass does not add up); empty where it is one.
+std::string InconsistencyOf(const RenderState& state);
+
+// Why the state cannot be taken up by a render of `wanted` (another orbit,
+// more steps done than asked for); empty where it can.
+std::string MismatchOf(const KeptState& kept, const CountsRecipe& wanted);
+
+}  // namespace gyrel

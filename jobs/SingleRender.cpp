@@ -1,0 +1,60 @@
+#include "SingleRender.h"
+
+#include <exception>
+#include <ostream>
+#include <vector>
+
+#include "CountingWithState.h"
+#include "FileReplace.h"
+#include "NpyFile.h"
+#include "PictureOfRecipe.h"
+#include "QuotedFileName.h"
+#include "Renderer.h"
+
+namespace gyrel {
+namespace {
+
+void SaveCounts(const std::string& path, const VisitCounts& visits) {
+  std::vector<CountCarry> carries;
+  const CountsView counts = ViewOf(visits, carries);
+  WriteFileReplacing(path, [&](const ByteSink& sink) { WriteNpy(counts, sink); });
+}
+
+}  // namespace
+
+int RunRender(RenderJob job, const ReportProgress& report, const std::function<void()>& endProgress,
+              std::ostream& err) {
+  try {
+    VisitCounts visits;
+    if (job.start || !job.files.state.empty()) {
+      CountsJob counts{.recipe = job.recipe,
+                       .start = std::move(job.start),
+                       .statePath = job.files.state,
+                       .stateFileFinished = job.stateFileFinished,
+                       .threads = job.threads};
+      CountFrom(std::move(counts), visits, report, SignalStops::FirstPass);
+    } else {
+      RenderAttractor(RequestOf(job.recipe.counts, job.threads), visits, report);
+    }
+    endProgress();
+    const std::vector<std::uint8_t> file = PictureFile(job.recipe, job.files.format, visits);
+    // The picture last: a signal that ends the program while it saves
+    // leaves either every file of the render or no picture, never a
+    // picture beside counts of an earlier render or none.
+    if (!job.files.counts.empty()) SaveCounts(job.files.counts, visits);
+    WriteFileReplacing(job.files.picture, file);
+  } catch (const FileCreateError& failure) {
+    err << "gyrel-render: cannot create " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
+    return 1;
+  } catch (const FileWriteError& failure) {
+    err << "gyrel-render: cannot write " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
+    return 1;
+  } catch (const std::exception& failure) {
+    endProgress();
+    err << "gyrel-render: " << failure.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace gyrel

@@ -1,0 +1,32 @@
+#pragma once
+// One render into its files: the counts, made or taken up, then the state,
+// the counts file and the picture.
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+
+#include "Progress.h"
+#include "Recipe.h"
+#include "RenderFiles.h"
+#include "RenderStateRecord.h"
+
+namespace gyrel {
+
+struct RenderJob {
+  Recipe recipe;
+  RenderFiles files;
+  std::optional<KeptState> start;  // what it goes on from; none for a new render
+  bool stateFileFinished = false;  // the state file holds a finished render now
+  int threads = 1;
+};
+
+// Renders the job: 0 when every file is written, 1 with a one-line message
+// on `err` (after `endProgress`, which ends a progress line) when the
+// render fails or a file cannot be written; nothing is written then. With
+// a state file, a signal during the first pass keeps the state reached and
+// then takes its course.
+int RunRender(RenderJob job, const ReportProgress& report, const std::function<void()>& endProgress,
+              std::ostream& err);
+
+}  // namespace gyrel

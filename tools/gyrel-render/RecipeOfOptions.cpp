@@ -1,0 +1,44 @@
+#include "RecipeOfOptions.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "FloatFailures.h"
+#include "PictureOptions.h"
+#include "ViewOption.h"
+
+namespace gyrel {
+namespace {
+
+Real6 Parameter(const char* option, Extended value) {
+  try {
+    return ToReal6(value);
+  } catch (const EOverflow& failure) {
+    throw std::runtime_error(std::string(option) + ": " + failure.what());
+  }
+}
+
+}  // namespace
+
+Recipe RecipeOf(const RenderOptions& options) {
+  Recipe recipe;
+  CountsRecipe& counts = recipe.counts;
+  counts.params = {Parameter("-a", options.a), Parameter("-b", options.b), Parameter("-c", options.c)};
+  counts.n = options.iterations;
+  const int k = options.supersample;
+  counts.width = k * options.width;
+  counts.height = k * options.height;
+  if (!options.viewText.empty()) counts.view = ParseView(options.viewText);
+  counts.aspect = options.aspect;
+  recipe.colours = {.supersample = k,
+                    .tone = options.tone,
+                    .palette = options.palette,
+                    .depth = options.depth,
+                    .shape = options.shape,
+                    .background = options.background};
+  recipe.typedParams = {options.aText, options.bText, options.cText};
+  recipe.optionsText = PictureOptionsText(options);
+  return recipe;
+}
+
+}  // namespace gyrel

@@ -1,0 +1,69 @@
+#include "SweepOptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+#include "Extended.h"
+#include "NumberText.h"
+
+namespace gyrel {
+namespace {
+
+std::optional<int> WholeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; }))
+    return std::nullopt;
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+}  // namespace
+
+std::optional<SweepRequest> ParseSweep(const std::string& text) {
+  const std::size_t colon = text.find(':', 2);
+  if (text.size() < 5 || text[1] != '=' || (text[0] != 'a' && text[0] != 'b' && text[0] != 'c') ||
+      colon == std::string::npos)
+    return std::nullopt;
+  const std::optional<Extended> start = ParseExtended(std::string_view(text).substr(2, colon - 2), '.');
+  const std::optional<Extended> end = ParseExtended(std::string_view(text).substr(colon + 1), '.');
+  if (!start || !end) return std::nullopt;
+  SweepRequest sweep;
+  sweep.parameter = text[0];
+  sweep.start = *start;
+  sweep.end = *end;
+  sweep.text = text;
+  return sweep;
+}
+
+std::optional<std::pair<int, int>> ParseFrameRange(const std::string& text) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string::npos) return std::nullopt;
+  const std::optional<int> first = WholeNumber(std::string_view(text).substr(0, dash));
+  const std::optional<int> last = WholeNumber(std::string_view(text).substr(dash + 1));
+  if (!first || !last || *first < 1 || *first > *last) return std::nullopt;
+  return std::pair{*first, *last};
+}
+
+Real6 FrameValue(const SweepRequest& sweep, int frame) {
+  const ExtendedPrecision precision;
+  if (sweep.frames <= 1) return ToReal6(sweep.start);
+  const Extended step = Extended(std::int64_t{frame - 1});
+  const Extended steps = Extended(std::int64_t{sweep.frames - 1});
+  return ToReal6(sweep.start + (sweep.end - sweep.start) * step / steps);
+}
+
+std::string Real6Text(Real6 value) {
+  const double exact = DoubleOf(value);
+  char text[40];
+  for (int digits = 1;; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, exact);
+    const std::optional<Extended> read = ParseExtended(text, '.');
+    if (digits == 17 || (read && ToReal6(*read) == value)) return text;
+  }
+}
+
+}  // namespace gyrel
