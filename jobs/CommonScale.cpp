@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CreatableCheck.h"
 #include "FileReplace.h"
 #include "FramePattern.h"
 #include "FrameSweep.h"
@@ -97,6 +98,7 @@ int RunCommonScale(const CommonScaleJob& job, std::ostream& err) {
   CountTally tally;
   try {
     CheckEveryStateIsThere(job);
+    CheckCanCreate(FrameFileName(job.picturePattern, 1));
     // Frame 1 first: every other is held to it as it is read, so that
     // nothing of a frame is kept once it is tallied.
     const Frame first = ReadFrame(job, 1);

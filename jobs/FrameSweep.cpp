@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CountingWithState.h"
+#include "CreatableCheck.h"
 #include "FileIdentity.h"
 #include "FileReplace.h"
 #include "FramePattern.h"
@@ -94,6 +95,10 @@ int RunSweep(const SweepJob& job, std::ostream& err) {
   const std::atomic<bool>* stop = keepsStates ? &EndingSignalWaiting() : nullptr;
   std::vector<ManifestLine> lines(static_cast<std::size_t>(count));
   try {
+    // The frames share one folder: one that cannot take them is found
+    // before any orbit is followed.
+    CheckCanCreate(FrameFileName(job.picturePattern, job.first));
+    if (keepsStates) CheckCanCreate(FrameFileName(job.statePattern, job.first));
     SideBySide(
         job.first, job.last, sideBySide,
         [&](int frame) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CountingWithState.h"
+#include "CreatableCheck.h"
 #include "FileReplace.h"
 #include "NpyFile.h"
 #include "PictureOfRecipe.h"
@@ -25,6 +26,10 @@ void SaveCounts(const std::string& path, const VisitCounts& visits) {
 int RunRender(RenderJob job, const ReportProgress& report, const std::function<void()>& endProgress,
               std::ostream& err) {
   try {
+    // A file that cannot be made is found before the orbit is followed.
+    for (const NamedFile& file : NamedFilesOf(job.files)) {
+      if (!file.path.empty()) CheckCanCreate(file.path);
+    }
     VisitCounts visits;
     if (job.start || !job.files.state.empty()) {
       CountsJob counts{.recipe = job.recipe,
