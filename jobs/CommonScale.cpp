@@ -13,6 +13,7 @@
 
 #include "CreatableCheck.h"
 #include "FileReplace.h"
+#include "FrameFiles.h"
 #include "FramePattern.h"
 #include "FrameSweep.h"
 #include "PictureOfRecipe.h"
@@ -92,6 +93,16 @@ void CheckEveryStateIsThere(const CommonScaleJob& job) {
 }
 
 }  // namespace
+
+std::string CommonScaleFilesClash(const CommonScaleJob& job) {
+  const std::size_t frames = static_cast<std::size_t>(job.frames);
+  return FirstClash(2 * frames + 1, [&](std::size_t i) -> NamedFile {
+    if (i == 2 * frames) return {"the manifest", ManifestName(job.picturePattern, 1, job.frames, job.frames)};
+    const int frame = 1 + static_cast<int>(i / 2);
+    if (i % 2 == 0) return {"--common-scale", FrameFileName(job.statePattern, frame), false};
+    return {"-o", FrameFileName(job.picturePattern, frame)};
+  });
+}
 
 int RunCommonScale(const CommonScaleJob& job, std::ostream& err) {
   std::mutex tallyGuard;

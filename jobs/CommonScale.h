@@ -25,6 +25,11 @@ struct CommonScaleJob {
   int threads = 1;
 };
 
+// Why two of the job's files are one (a picture of one frame the state of
+// another, through links or spellings, or the manifest); empty where none
+// is.
+std::string CommonScaleFilesClash(const CommonScaleJob& job);
+
 // Checks that every state is there, then reads them one by one and
 // tallies their counts (summed down to their pictures' size) together,
 // then colours each on that tally into the picture pattern, several side

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -12,7 +11,7 @@
 
 #include "CountingWithState.h"
 #include "CreatableCheck.h"
-#include "FileIdentity.h"
+#include "FrameFiles.h"
 #include "FileReplace.h"
 #include "FramePattern.h"
 #include "PictureOfRecipe.h"
@@ -64,20 +63,16 @@ std::string FailureMessage(const std::exception& fault, int frame) {
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string FrameFilesClash(const SweepJob& job) {
-  // A frame's files by what the kernel makes of their names: a picture and
-  // a state of frames 10 and 10 spelt 'f-%d.png' and 'f-%02d.png' are one.
-  std::map<FileIdentity, std::string> seen;
-  const auto add = [&](const std::string& option, const std::string& path) -> std::string {
-    const auto [earlier, added] = seen.try_emplace(KeyOf(path), option);
-    if (added) return {};
-    return option + ": " + QuotedFileName(path) + " is also the file " + earlier->second + " writes";
-  };
-  for (int frame = job.first; frame <= job.last; ++frame) {
-    if (std::string fault = add("-o", FrameFileName(job.picturePattern, frame)); !fault.empty()) return fault;
-    if (job.statePattern.empty()) continue;
-    if (std::string fault = add("--state", FrameFileName(job.statePattern, frame)); !fault.empty()) return fault;
-  }
-  return add("the manifest", ManifestName(job.picturePattern, job.first, job.last, job.frames));
+  // Each frame's picture, then its state, then the manifest: a picture and
+  // a state of frame 10 spelt 'f-%d.png' and 'f-%02d.png' are one.
+  const std::size_t frames = static_cast<std::size_t>(job.last - job.first + 1);
+  const std::size_t each = job.statePattern.empty() ? 1 : 2;
+  return FirstClash(frames * each + 1, [&](std::size_t i) -> NamedFile {
+    if (i == frames * each) return {"the manifest", ManifestName(job.picturePattern, job.first, job.last, job.frames)};
+    const int frame = job.first + static_cast<int>(i / each);
+    if (i % each == 0) return {"-o", FrameFileName(job.picturePattern, frame)};
+    return {"--state", FrameFileName(job.statePattern, frame)};
+  });
 }
 
 int RunSweep(const SweepJob& job, std::ostream& err) {

@@ -37,7 +37,11 @@ int RunRender(RenderJob job, const ReportProgress& report, const std::function<v
                        .statePath = job.files.state,
                        .stateFileFinished = job.stateFileFinished,
                        .threads = job.threads};
-      CountFrom(std::move(counts), visits, report, SignalStops::FirstPass);
+      // A stop that the signal did not end (it was ignored) writes nothing more.
+      if (!CountFrom(std::move(counts), visits, report, SignalStops::FirstPass)) {
+        endProgress();
+        return 1;
+      }
     } else {
       RenderAttractor(RequestOf(job.recipe.counts, job.threads), visits, report);
     }

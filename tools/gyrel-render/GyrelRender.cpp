@@ -58,14 +58,18 @@ int Sweep(const ParsedCommandLine& command) {
 
 int CommonScale(const ParsedCommandLine& command) {
   const RenderOptions& options = *command.options;
-  return RunCommonScale({.statePattern = options.commonScaleStates,
+  const CommonScaleJob job{.statePattern = options.commonScaleStates,
                          .frames = options.sweep.frames,
                          .picturePattern = options.output,
                          .format = options.format,
                          .recipeOfState = command.recipeOfState,
                          .recipeOfRecord = command.recipeOfRecord,
-                         .threads = options.threads},
-                        std::cerr);
+                         .threads = options.threads};
+  if (const std::string clash = CommonScaleFilesClash(job); !clash.empty()) {
+    std::cerr << "gyrel-render: " << clash << " (see gyrel-render --help)\n";
+    return 2;
+  }
+  return RunCommonScale(job, std::cerr);
 }
 
 }  // namespace
