@@ -12,6 +12,7 @@
 
 #include "BoundedFileReader.h"
 #include "CountingWithState.h"
+#include "ExitStatus.h"
 #include "FileReplace.h"
 #include "FrameSweep.h"
 #include "PictureOfOptions.h"
@@ -138,12 +139,12 @@ int RunCommonScale(const RenderOptions& options,
     WriteManifest(ManifestName(options.output, 1, frames, frames), lines);
   } catch (const BadState& fault) {
     err << "gyrel-render: " << fault.what() << '\n';
-    return 2;
+    return kExitBadCommandLine;
   } catch (const std::exception& fault) {
     err << "gyrel-render: " << FailureMessage(fault, 0) << '\n';
-    return 1;
+    return kExitFailed;
   }
-  return 0;
+  return kExitDone;
 }
 
 }  // namespace gyrel

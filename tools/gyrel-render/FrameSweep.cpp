@@ -17,6 +17,7 @@
 
 #include "Colouring.h"
 #include "CountingWithState.h"
+#include "ExitStatus.h"
 #include "FileReplace.h"
 #include "ImageFile.h"
 #include "NumberText.h"
@@ -236,13 +237,13 @@ int RunSweep(const RenderOptions& options, std::ostream& err) {
   if (failure.empty()) {
     try {
       WriteManifest(ManifestName(options.output, first, last, sweep.frames), lines);
-      return 0;
+      return kExitDone;
     } catch (const std::exception& fault) {
       failure = FailureMessage(fault, 0);
     }
   }
   err << "gyrel-render: " << failure << '\n';
-  return 1;
+  return kExitFailed;
 }
 
 }  // namespace gyrel

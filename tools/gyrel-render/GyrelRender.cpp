@@ -15,6 +15,7 @@
 #include "Colouring.h"
 #include "CommonScale.h"
 #include "CountingWithState.h"
+#include "ExitStatus.h"
 #include "FileReplace.h"
 #include "FloatFailures.h"
 #include "FrameSweep.h"
@@ -98,14 +99,14 @@ int main(int argc, char** argv) {
     WriteFileReplacing(options.output, file);
   } catch (const FileCreateError& failure) {
     std::cerr << "gyrel-render: cannot create " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
-    return 1;
+    return kExitFailed;
   } catch (const FileWriteError& failure) {
     std::cerr << "gyrel-render: cannot write " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
-    return 1;
+    return kExitFailed;
   } catch (const std::exception& failure) {
     progress.End();
     std::cerr << "gyrel-render: " << failure.what() << '\n';
-    return 1;
+    return kExitFailed;
   }
-  return 0;
+  return kExitDone;
 }

@@ -11,6 +11,7 @@
 
 #include "BoundedFileReader.h"
 #include "CountingWithState.h"
+#include "ExitStatus.h"
 #include "OptionTable.h"
 #include "ParallelRun.h"
 #include "PictureOptions.h"
@@ -276,27 +277,27 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
     if (!start && !options.statePath.empty() && !sweeps) start = StateToTakeUp(options);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
-    return {std::nullopt, 0, std::nullopt, {}};
+    return {std::nullopt, kExitDone, std::nullopt, {}};
   } catch (const CLI::CallForVersion&) {
     out << app.version() << '\n';
-    return {std::nullopt, 0, std::nullopt, {}};
+    return {std::nullopt, kExitDone, std::nullopt, {}};
   } catch (const CLI::ParseError& failure) {
     err << "gyrel-render: " << failure.what() << " (see gyrel-render --help)\n";
-    return {std::nullopt, 2, std::nullopt, {}};
+    return {std::nullopt, kExitBadCommandLine, std::nullopt, {}};
   } catch (const UnreadablePicture& failure) {
     // --from's file (or an existing --state file) is missing, no regular file, or unreadable.
     err << "gyrel-render: " << failure.option << ": cannot read " << QuotedFileName(failure.path) << ": " << failure.reason << '\n';
-    return {std::nullopt, 2, std::nullopt, {}};
+    return {std::nullopt, kExitBadCommandLine, std::nullopt, {}};
   } catch (const UsageFault& fault) {
     err << "gyrel-render: " << fault.message << " (see gyrel-render --help)\n";
-    return {std::nullopt, 2, std::nullopt, {}};
+    return {std::nullopt, kExitBadCommandLine, std::nullopt, {}};
   }
 
   if (const std::string fault = InapplicableIn(given, options); !fault.empty()) {
     err << "gyrel-render: " << fault << " (see gyrel-render --help)\n";
-    return {std::nullopt, 2, std::nullopt, {}};
+    return {std::nullopt, kExitBadCommandLine, std::nullopt, {}};
   }
-  ParsedCommandLine result{options, 0, std::move(start), {}};
+  ParsedCommandLine result{options, kExitDone, std::move(start), {}};
   if (!options.commonScaleStates.empty()) result.optionsOfState = [given](const RenderRecord& record) {
     return OptionsOfState(given, record);
   };
