@@ -62,6 +62,8 @@ void OnEndingSignal(int signal) {
 
 }  // namespace
 
+std::span<const int> EndingSignals() { return kEndingSignals; }
+
 void InstallSignalCleanup() {
   struct sigaction handler {};
   handler.sa_handler = OnEndingSignal;

@@ -5,8 +5,12 @@
 // signal takes its usual course, so that a shell sees 130, 143 or 129.
 
 #include <atomic>
+#include <span>
 
 namespace gyrel {
+
+// The signals that end a program this way: SIGINT, SIGTERM and SIGHUP.
+std::span<const int> EndingSignals();
 
 // Installs the handler for the three signals; call once, early in main. A
 // signal the process was started with ignored (nohup, a background job of a

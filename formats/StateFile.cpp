@@ -13,7 +13,7 @@
 namespace gyrel {
 namespace {
 
-// The layout, field by field, is in the README. Every integer is
+// The layout, field by field, is in docs/file-formats.md. Every integer is
 // little-endian; the file ends with the CRC-32 of all that comes before.
 constexpr auto kMagic = kStateFileMagic;
 // Version 1 kept the counts as one zlib stream; version 2, written since,

@@ -1,7 +1,7 @@
 #pragma once
 // A render's state file: what a render needs to go on, to be drawn again at
 // another size or in other colours, or to be extended to more steps. The
-// layout is in the README ("The state file").
+// layout is in docs/file-formats.md ("The state file").
 
 #include <array>
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CreatableCheck.h"
+#include "ExitStatus.h"
 #include "FileReplace.h"
 #include "FrameFiles.h"
 #include "FramePattern.h"
@@ -132,12 +133,12 @@ int RunCommonScale(const CommonScaleJob& job, std::ostream& err) {
     WriteManifest(ManifestName(job.picturePattern, 1, job.frames, job.frames), lines);
   } catch (const BadState& fault) {
     err << "gyrel-render: " << fault.what() << '\n';
-    return 2;
+    return kExitBadCommandLine;
   } catch (const std::exception& fault) {
     err << "gyrel-render: " << FailureMessage(fault, 0) << '\n';
-    return 1;
+    return kExitFailed;
   }
-  return 0;
+  return kExitDone;
 }
 
 }  // namespace gyrel

@@ -11,6 +11,7 @@
 
 #include "CountingWithState.h"
 #include "CreatableCheck.h"
+#include "ExitStatus.h"
 #include "FrameFiles.h"
 #include "FileReplace.h"
 #include "FramePattern.h"
@@ -117,16 +118,16 @@ int RunSweep(const SweepJob& job, std::ostream& err) {
           }
         },
         stop);
-    if (stop && *stop) return 1;  // the signal takes its course as the deferral ends
+    if (stop && *stop) return kExitFailed;  // the signal takes its course as the deferral ends
     WriteManifest(ManifestName(job.picturePattern, job.first, job.last, job.frames), lines);
-    return 0;
+    return kExitDone;
   } catch (const FrameFailure& fault) {
     // The lowest frame that failed: the same message every run.
     err << "gyrel-render: " << fault.what() << '\n';
   } catch (const std::exception& fault) {
     err << "gyrel-render: " << FailureMessage(fault, 0) << '\n';
   }
-  return 1;
+  return kExitFailed;
 }
 
 }  // namespace gyrel

@@ -6,6 +6,7 @@
 
 #include "CountingWithState.h"
 #include "CreatableCheck.h"
+#include "ExitStatus.h"
 #include "FileReplace.h"
 #include "NpyFile.h"
 #include "PictureOfRecipe.h"
@@ -40,7 +41,7 @@ int RunRender(RenderJob job, const ReportProgress& report, const std::function<v
       // A stop that the signal did not end (it was ignored) writes nothing more.
       if (!CountFrom(std::move(counts), visits, report, SignalStops::FirstPass)) {
         endProgress();
-        return 1;
+        return kExitFailed;
       }
     } else {
       RenderAttractor(RequestOf(job.recipe.counts, job.threads), visits, report);
@@ -54,16 +55,16 @@ int RunRender(RenderJob job, const ReportProgress& report, const std::function<v
     WriteFileReplacing(job.files.picture, file);
   } catch (const FileCreateError& failure) {
     err << "gyrel-render: cannot create " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
-    return 1;
+    return kExitFailed;
   } catch (const FileWriteError& failure) {
     err << "gyrel-render: cannot write " << QuotedFileName(failure.Path()) << ": " << failure.Reason() << '\n';
-    return 1;
+    return kExitFailed;
   } catch (const std::exception& failure) {
     endProgress();
     err << "gyrel-render: " << failure.what() << '\n';
-    return 1;
+    return kExitFailed;
   }
-  return 0;
+  return kExitDone;
 }
 
 }  // namespace gyrel

@@ -1,7 +1,8 @@
 #pragma once
 // The manifest a sweep writes beside its frames: a line per frame, its
 // file, its parameters and its counts' maximum, so that a script can find
-// the frames without reading them. The format is in the README ("Sweeps").
+// the frames without reading them. The format is in docs/file-formats.md
+// ("The manifest").
 
 #include <cstdint>
 #include <string>

@@ -12,7 +12,7 @@ void PutLE32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t valu
   for (int i = 0; i < 4; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// Where the counts start: the fields before them, as the README lists them.
+// Where the counts start: the fields before them, as docs/file-formats.md lists them.
 std::size_t CountsAt(const RenderState& state) {
   const RenderRecord& record = state.record;
   return 8 + 4 + (4 + record.a.size()) + (4 + record.b.size()) + (4 + record.c.size()) + 8 + 8 + 12 + 24 + 1 + 8 + 4 +

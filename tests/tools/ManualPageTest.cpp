@@ -1,17 +1,29 @@
 // gyrel-render's manual page: its OPTIONS section holds every option the
-// help lists, in roff that prints them as typed.
+// help lists with the option's long text, in roff that prints them as
+// typed, and its EXIT STATUS section every status the program ends with.
 
 #include "ManualPage.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
+#include "ExitStatus.h"
+#include "GyrelRenderProgram.h"
+#include "OptionTable.h"
 #include "PictureOptions.h"
 #include "RenderOptions.h"
+#include "TemporaryDirectory.h"
 
 namespace gyrel {
 namespace {
@@ -24,9 +36,21 @@ std::string Help() {
 }
 
 // "--tone" as roff writes it: "\-\-tone".
-std::string Roff(const std::string& text) { return std::regex_replace(text, std::regex("-"), "\\-"); }
+// A backslash as roff writes it: "\e".
+std::string Roff(const std::string& text) {
+  return std::regex_replace(std::regex_replace(text, std::regex("\\\\"), "\\e"), std::regex("-"), "\\-");
+}
 
-TEST(ManualPage, ListsEveryOptionOfTheHelpWithItsValue) {
+// The row of the option table that has `name` among its names.
+const RenderOption* RowNamed(const std::string& name) {
+  for (const RenderOption& option : RenderOptionTable()) {
+    const std::vector<std::string_view> names = NamesOf(option);
+    if (std::find(names.begin(), names.end(), name) != names.end()) return &option;
+  }
+  return nullptr;
+}
+
+TEST(ManualPage, ListsEveryOptionOfTheHelpWithItsValueAndLongText) {
   const std::string options = ManualOptions();
   const std::string help = Help();
   const std::regex line("\n  (-[^ ,]+)(?:,(--[^ ]+))?(?: ([^ =\n]+))?");
@@ -36,8 +60,21 @@ TEST(ManualPage, ListsEveryOptionOfTheHelpWithItsValue) {
     std::string tag = "\\fB" + Roff(name) + "\\fR";
     if (!longName.empty()) tag += ", \\fB" + Roff(longName) + "\\fR";
     if (!value.empty() && value != "REQUIRED") tag += " \\fI" + Roff(value) + "\\fR";
-    EXPECT_NE(options.find(".TP\n" + tag + "\n"), std::string::npos) << tag << "\n" << options;
     ++listed;
+    const std::size_t at = options.find(".TP\n" + tag + "\n");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << tag << " is not in the manual page:\n" << options;
+      continue;
+    }
+    // Under the tag, the row's long text: sentences of its own, not the
+    // help's line again.
+    const RenderOption* row = RowNamed(name);
+    ASSERT_NE(row, nullptr) << name;
+    const std::string manual(row->manual);
+    EXPECT_TRUE(manual.ends_with('.')) << name << ": '" << manual << "'";
+    EXPECT_NE(manual, std::string(row->help)) << name;
+    const std::string paragraph = options.substr(at + 4 + tag.size() + 1);
+    EXPECT_TRUE(paragraph.starts_with(Roff(manual) + "\n")) << name << "\n" << paragraph.substr(0, 400);
   }
   EXPECT_GE(listed, 10) << help;
 }
@@ -95,7 +132,7 @@ TEST(ManualPage, SaysWhichOptionsAPngKeeps) {
 }
 
 TEST(ManualPage, EscapesEveryMinus) {
-  std::istringstream lines(ManualOptions());
+  std::istringstream lines(ManualOptions() + ManualExitStatus());
   for (std::string line; std::getline(lines, line);) {
     for (std::size_t at = line.find('-'); at != std::string::npos; at = line.find('-', at + 1)) {
       EXPECT_TRUE(at > 0 && line[at - 1] == '\\') << line;
@@ -104,9 +141,114 @@ TEST(ManualPage, EscapesEveryMinus) {
   }
 }
 
-TEST(ManualPage, FillsInTheOptionsTheDateAndTheVersion) {
-  EXPECT_EQ(ManualPage(".TH X \"@DATE@\" \"Gyrel @VERSION@\"\n@OPTIONS@\n@COPYRIGHT@\n.SH MORE\n", "May 2027", "9.9"),
-            ".TH X \"May 2027\" \"Gyrel 9.9\"\n" + ManualOptions() + ManualCopyright() + ".SH MORE\n");
+TEST(ManualPage, FillsInTheOptionsTheStatusesTheDateAndTheVersion) {
+  EXPECT_EQ(ManualPage(".TH X \"@DATE@\" \"Gyrel @VERSION@\"\n@OPTIONS@\n@EXIT-STATUS@\n@COPYRIGHT@\n.SH MORE\n",
+                       "May 2027", "9.9"),
+            ".TH X \"May 2027\" \"Gyrel 9.9\"\n" + ManualOptions() + ManualExitStatus() + ManualCopyright() +
+                ".SH MORE\n");
+}
+
+// The page the package installs: its template with every section the
+// program makes, once each, and nothing left to fill in.
+TEST(ManualPage, TheTemplateTakesEveryGeneratedSection) {
+  std::ifstream file(GYREL_MANUAL_TEMPLATE, std::ios::binary);
+  ASSERT_TRUE(file) << GYREL_MANUAL_TEMPLATE;
+  std::ostringstream text;
+  text << file.rdbuf();
+  const std::string page = ManualPage(text.str(), "May 2027", "9.9");
+  for (const std::string& section : {ManualOptions(), ManualExitStatus(), ManualCopyright()}) {
+    const std::size_t at = page.find(section);
+    EXPECT_NE(at, std::string::npos) << section;
+    EXPECT_EQ(page.find(section, at + 1), std::string::npos) << section;
+  }
+  std::smatch left;
+  EXPECT_FALSE(std::regex_search(page, left, std::regex("@[A-Z-]+@"))) << left.str();
+}
+
+// The statuses as the manual page tags them, in its order.
+std::vector<int> StatusesOfTheManual() {
+  const std::string section = ManualExitStatus();
+  const std::regex tag("\n\\.TP\n\\.B ([0-9]+)\n");
+  std::vector<int> statuses;
+  for (auto match = std::sregex_iterator(section.begin(), section.end(), tag); match != std::sregex_iterator(); ++match) {
+    statuses.push_back(std::stoi((*match)[1]));
+  }
+  return statuses;
+}
+
+TEST(ManualPage, ListsEveryExitStatusOnceWithItsMeaning) {
+  const std::string section = ManualExitStatus();
+  EXPECT_TRUE(section.starts_with(".SH \"EXIT STATUS\"\n")) << section;
+  std::vector<int> listed;
+  for (const ExitStatusMeaning& status : ExitStatuses()) {
+    listed.push_back(status.status);
+    EXPECT_NE(section.find(".TP\n.B " + std::to_string(status.status) + "\n" + Roff(status.meaning) + "\n"),
+              std::string::npos)
+        << status.status << "\n" << section;
+  }
+  EXPECT_EQ(StatusesOfTheManual(), listed);
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+}
+
+// How a shell sees the program end: its exit status, or 128 plus the
+// number of the signal that ended it. `signal`, where not 0, is sent
+// once the program has run a while.
+int ShellStatus(const std::vector<std::string>& arguments, int signal = 0) {
+  std::vector<const char*> argv{GyrelRenderProgram()};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, STDOUT_FILENO);
+    ::dup2(quiet, STDERR_FILENO);
+    ::execv(GyrelRenderProgram(), const_cast<char* const*>(argv.data()));
+    ::_exit(127);
+  }
+  if (child < 0) return -1;
+  if (signal != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into the first pass
+    ::kill(child, signal);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// Every way the program ends, as its manual page describes them: each
+// status it ends with is listed, and each listed is one it ends with.
+TEST(ManualPage, ItsExitStatusesAreThoseTheProgramEndsWith) {
+  const TemporaryDirectory dir("gyrel-manual-status");
+  struct Case {
+    std::vector<std::string> arguments;
+    int signal;  // sent while it runs; 0 for none
+    int status;
+  };
+  const std::string picture = (dir / "picture.bmp").string();
+  const std::vector<std::string> longRender = {"-n", "2000000000", "--size", "64x64", "-o", picture};
+  const Case cases[] = {
+      {{"-n", "1000", "--size", "16x16", "-o", picture}, 0, 0},
+      {{"--help"}, 0, 0},
+      {{"-a", "0", "-n", "1000", "-o", picture}, 0, 1},  // the orbit never leaves the origin
+      {{"-a", "1e300", "-o", picture}, 0, 1},
+      {{"-o", (dir / "no-folder" / "picture.bmp").string()}, 0, 1},
+      {{"-n", "0", "-o", picture}, 0, 2},
+      {{"--depth", "16", "-o", picture}, 0, 2},
+      {{"--from", (dir / "missing.png").string(), "-o", picture}, 0, 2},
+      {longRender, SIGHUP, 129},
+      {longRender, SIGINT, 130},
+      {longRender, SIGTERM, 143},
+  };
+  const std::vector<int> listed = StatusesOfTheManual();
+  std::set<int> seen;
+  for (const Case& c : cases) {
+    const int status = ShellStatus(c.arguments, c.signal);
+    EXPECT_EQ(status, c.status) << c.arguments.front() << " ...";
+    EXPECT_TRUE(std::find(listed.begin(), listed.end(), status) != listed.end())
+        << "status " << status << " of " << c.arguments.front() << " ... is not in the manual page";
+    seen.insert(status);
+  }
+  EXPECT_EQ(seen, std::set<int>(listed.begin(), listed.end()));
 }
 
 TEST(ManualPage, CopyrightIsWhatTheVersionSays) {

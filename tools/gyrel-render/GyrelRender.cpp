@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CommonScale.h"
+#include "ExitStatus.h"
 #include "FileReplace.h"
 #include "FrameSweep.h"
 #include "ProgressLine.h"
@@ -51,7 +52,7 @@ int Sweep(const ParsedCommandLine& command) {
                      .threads = options.threads};
   if (const std::string clash = FrameFilesClash(job); !clash.empty()) {
     std::cerr << "gyrel-render: " << clash << " (see gyrel-render --help)\n";
-    return 2;
+    return kExitBadCommandLine;
   }
   return RunSweep(job, std::cerr);
 }
@@ -67,7 +68,7 @@ int CommonScale(const ParsedCommandLine& command) {
                          .threads = options.threads};
   if (const std::string clash = CommonScaleFilesClash(job); !clash.empty()) {
     std::cerr << "gyrel-render: " << clash << " (see gyrel-render --help)\n";
-    return 2;
+    return kExitBadCommandLine;
   }
   return RunCommonScale(job, std::cerr);
 }
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
       return Sweep(command);
     } catch (const std::exception& failure) {
       std::cerr << "gyrel-render: " << failure.what() << '\n';
-      return 1;
+      return kExitFailed;
     }
   }
 
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     job.recipe = RecipeOf(options);
   } catch (const std::exception& failure) {
     std::cerr << "gyrel-render: " << failure.what() << '\n';
-    return 1;
+    return kExitFailed;
   }
   job.files = {options.output, options.format, options.countsPath, options.statePath};
   job.start = std::move(command.start);

@@ -1,5 +1,6 @@
 #include "ManualPage.h"
 
+#include "ExitStatus.h"
 #include "OptionTable.h"
 
 namespace gyrel {
@@ -35,12 +36,20 @@ std::string ManualOptions() {
     for (std::string_view name : NamesOf(option)) tag.append(tag.empty() ? "" : ", ").append("\\fB" + Roff(name) + "\\fR");
     const std::string value = ValueNameOf(option);
     if (!value.empty()) tag += " \\fI" + Roff(value) + "\\fR";
-    roff += tag + "\n" + Roff(option.help) + "\n";
+    roff += tag + "\n" + Roff(option.manual) + "\n";
     std::string notes;
     if (option.showsDefault) notes += " Default: " + Roff(option.show(defaults)) + ".";
     if (option.required) notes += " Required.";
     if (DecidesPicture(option)) notes += option.atDefault ? " A PNG file keeps it unless it is the default." : " A PNG file keeps it.";
     if (!notes.empty()) roff += ".br\n" + notes.substr(1) + "\n";
+  }
+  return roff;
+}
+
+std::string ManualExitStatus() {
+  std::string roff = ".SH \"EXIT STATUS\"\n";
+  for (const ExitStatusMeaning& status : ExitStatuses()) {
+    roff += ".TP\n.B " + std::to_string(status.status) + "\n" + Roff(status.meaning) + "\n";
   }
   return roff;
 }
@@ -60,6 +69,7 @@ std::string ManualCopyright() {
 
 std::string ManualPage(std::string_view page, std::string_view date, std::string_view version) {
   std::string text = Replaced(std::string(page), "@OPTIONS@\n", ManualOptions());
+  text = Replaced(std::move(text), "@EXIT-STATUS@\n", ManualExitStatus());
   text = Replaced(std::move(text), "@COPYRIGHT@\n", ManualCopyright());
   text = Replaced(std::move(text), "@DATE@", date);
   return Replaced(std::move(text), "@VERSION@", version);

@@ -212,10 +212,11 @@ using Completion = RenderOption::Completion;
 
 // A parameter of the map: kept as typed, for the options a PNG file keeps.
 template <Extended RenderOptions::*kValue, std::string RenderOptions::*kText>
-constexpr RenderOption Parameter(std::string_view names, std::string_view help) {
+constexpr RenderOption Parameter(std::string_view names, std::string_view help, std::string_view manual) {
   return {.names = names,
           .valueName = "NUMBER",
           .help = help,
+          .manual = manual,
           .check = CheckNumber,
           .store =
               [](RenderOptions& options, const std::string& text) {
@@ -228,13 +229,27 @@ constexpr RenderOption Parameter(std::string_view names, std::string_view help) 
 }
 
 const std::array kTable = {
-    RenderOption{.kind = Kind::Help, .names = "-h,--help", .help = "Print this help message and exit"},
-    Parameter<&RenderOptions::a, &RenderOptions::aText>("-a", "parameter a"),
-    Parameter<&RenderOptions::b, &RenderOptions::bText>("-b", "parameter b"),
-    Parameter<&RenderOptions::c, &RenderOptions::cText>("-c", "parameter c"),
+    RenderOption{.kind = Kind::Help, .names = "-h,--help", .help = "Print this help message and exit",
+                 .manual = "Prints the options, each with its value and default, on standard output and ends with "
+                           "status 0, reading and writing no file; a value beside it that fails its check is "
+                           "still a bad command line."},
+    Parameter<&RenderOptions::a, &RenderOptions::aText>("-a", "parameter a",
+        "Parameter a of the map. The text is read as the Gyrel window reads its numbers, with \".\" as the "
+        "decimal separator: optional spaces, an optional sign, digits with at most one \".\" among them, an "
+        "optional exponent (E or e, an optional sign, digits) and optional spaces, rounded to the nearest "
+        "extended value (ties to even) and then stored as a six-byte real, the same on every machine. A value too "
+        "large for six bytes fails the render (status 1). A PNG file and a state file keep the text as typed."),
+    Parameter<&RenderOptions::b, &RenderOptions::bText>("-b", "parameter b",
+        "Parameter b of the map, read and kept as -a reads and keeps a."),
+    Parameter<&RenderOptions::c, &RenderOptions::cText>("-c", "parameter c",
+        "Parameter c of the map, read and kept as -a reads and keeps a."),
     RenderOption{.names = "-n,--iterations",
                  .valueName = "N",
                  .help = "iterations of each pass",
+                 .manual = "The iterations N of each pass: the first pass follows the orbit of (0, 0) for N steps "
+                           "to find how far it reaches, the second follows it again and counts the N points it "
+                           "visits. A whole number from 1 to 1000000000000000000 (10^18), written as plain "
+                           "digits: no sign, no spaces, no exponent. Memory does not grow with N.",
                  .check = CheckCount<1, kMaxIterations>,
                  .store = [](RenderOptions& options,
                              const std::string& text) { options.iterations = *ParseCount(text, 1, kMaxIterations); },
@@ -244,6 +259,10 @@ const std::array kTable = {
     RenderOption{.names = "--size",
                  .valueName = "WIDTHxHEIGHT",
                  .help = "picture size in pixels",
+                 .manual = "The picture's width and height in pixels, WIDTHxHEIGHT (an x or an X between them), "
+                           "each side from 1 to 65535 and at most 2^28 (268435456) pixels in all. Supersampled, "
+                           "the size the orbit is counted at (K times each side) must keep within the same "
+                           "limits.",
                  .check = CheckSize,
                  .store =
                      [](RenderOptions& options, const std::string& text) {
@@ -261,6 +280,17 @@ const std::array kTable = {
     RenderOption{.names = "--supersample",
                  .valueName = "K",
                  .help = "count K x K points a pixel and sum them down, before the tone (1: one a pixel)",
+                 .manual = "Counts the orbit at K x K points a pixel, K from 1 to 8: the plot runs at (K WIDTH) x "
+                           "(K HEIGHT), with the scales of that size, and each pixel's count is then the sum of "
+                           "its K x K block, before the tone. Counts are linear light, so the box filter works in "
+                           "linear light, and the sum (rather than the mean) keeps every count an exact integer. "
+                           "The tones that normalise take the sums as they take any counts; the legacy tone is a "
+                           "function of the count alone, so there a pixel reaches white with K^2 times fewer "
+                           "visits a point. 1 gives the picture without the option, byte for byte. The counted "
+                           "size must be one a picture may have (see --size), else the command line is bad; "
+                           "memory grows with K^2. --counts writes the summed counts, the picture's; --state "
+                           "keeps the fine counts, so --from a state colours them again, and another "
+                           "--supersample than the state's plots again from its checkpoints.",
                  .check = CheckCount<1, kMaxSupersample>,
                  .store = [](RenderOptions& options,
                              const std::string& text) { options.supersample = *ParseCount(text, 1, kMaxSupersample); },
@@ -273,6 +303,20 @@ const std::array kTable = {
                  .valueName = "XMIN,XMAX,YMIN,YMAX",
                  .help = "the window of the plane to show (points outside are not counted); without it, the "
                          "orbit's own bounds",
+                 .manual = "Shows that window of the plane instead of the orbit's own bounds; the points outside "
+                           "it are not counted. Its four numbers are read as -a reads its number and stored as "
+                           "six-byte reals, and the scales are worked out in the engine's arithmetic as for the "
+                           "orbit's bounds (the x scale W / (XMAX - XMIN) stored in six bytes; a point goes to "
+                           "the column (x - XMIN) times that scale, rounded), so a view gives the same bytes on "
+                           "every machine. XMIN must be below XMAX and YMIN below YMAX once rounded, and a number "
+                           "too large for six bytes is a bad command line. A view equal to the orbit's bounds "
+                           "gives the picture without one. The first visit goes to the centre pixel (W div 2, H "
+                           "div 2), as without a view, even where the view leaves the orbit's start out. From a "
+                           "finished state (--from) a view plots again from the checkpoints on every core, "
+                           "without the first pass; without a state the first pass still runs, for the "
+                           "checkpoints, its bounds unused. A view kept by a PNG or a state cannot be taken away "
+                           "beside --from: give the orbit's whole picture its own command line. Write "
+                           "--view=-1,1,-1,1 or --view -1,1,-1,1.",
                  .check = CheckView,
                  .store = [](RenderOptions& options, const std::string& text) { options.viewText = text; },
                  .show = [](const RenderOptions& options) { return options.viewText; },
@@ -280,6 +324,13 @@ const std::array kTable = {
                  .decides = Decides::Counts},
     RenderOption{.names = "--aspect",
                  .help = "fill: x and y scaled apart to fill the picture; keep: one scale, the window centred",
+                 .manual = "fill, the default, scales x and y apart so that the window of the plane (the view, or "
+                           "the orbit's bounds) fills the picture, as the Gyrel window does. keep scales them "
+                           "alike: the scale is the smaller of the two stored scales W / (XMAX - XMIN) and H / "
+                           "(YMAX - YMIN), and the other axis's range is widened about its centre, its minimum "
+                           "(min + max) / 2 - side / (2 s) stored in six bytes, so that the window sits centred "
+                           "and undistorted. A state's counts are taken as they are only for the same view and "
+                           "aspect.",
                  .choices = AspectNames,
                  .choiceOf = "an aspect",
                  .store = [](RenderOptions& options, const std::string& text) { options.aspect = *AspectNamed(text); },
@@ -293,6 +344,13 @@ const std::array kTable = {
     RenderOption{.names = "--threads",
                  .valueName = "N",
                  .help = "threads of the second pass (default: the usable cores; 1: all on one)",
+                 .manual = "The threads N that count the second pass and write a state file, from 1 to 1024; by "
+                           "default one for each processor the process may run on (its affinity mask, as taskset "
+                           "or a batch system sets it), at most 1024. The first pass follows the orbit on one "
+                           "thread whatever N, since each point needs the one before; --threads 1 runs both "
+                           "passes on one thread. A PNG is compressed on every processor the process may use. "
+                           "With --sweep or --common-scale, up to N frames are made side by side, each on N "
+                           "divided by their number. Every N writes the same bytes and fails the same way.",
                  .check = CheckCount<1, kMaxThreads>,
                  .store = [](RenderOptions& options,
                              const std::string& text) { options.threads = *ParseCount(text, 1, kMaxThreads); },
@@ -300,6 +358,11 @@ const std::array kTable = {
     RenderOption{.names = "-o,--output",
                  .valueName = "FILE",
                  .help = "picture file, .bmp or .png",
+                 .manual = "The picture file, required: a name ending in .bmp for a 24-bit BMP, or in .png for an "
+                           "8-bit RGB PNG (16-bit with --depth 16) that keeps the options of the picture in its "
+                           "text (see PICTURE OPTIONS); the ending in either case. The file is saved as described "
+                           "under SAVING FILES: an existing one is replaced only by a whole new picture. With "
+                           "--sweep or --common-scale it is a pattern of the frames' names (see SWEEPS).",
                  .check = CheckOutput,
                  .store =
                      [](RenderOptions& options, const std::string& text) {
@@ -313,6 +376,10 @@ const std::array kTable = {
     RenderOption{.names = "--counts",
                  .valueName = "FILE",
                  .help = "also write the visit counts as a NumPy array, .npy",
+                 .manual = "Also writes the visit counts of the picture (summed down where supersampled) to FILE, "
+                           "whose name must end in .npy: a NumPy array, height x width, rows from the top, of "
+                           "unsigned 64-bit little-endian integers (dtype <u8), every count exact. It is saved, "
+                           "as the picture is, before the picture. Not beside --sweep or --common-scale.",
                  .check = CheckCountsFile,
                  .store = [](RenderOptions& options, const std::string& text) { options.countsPath = text; },
                  .show = [](const RenderOptions& options) { return options.countsPath; },
@@ -322,6 +389,15 @@ const std::array kTable = {
                  .valueName = "FILE",
                  .help = "keep what the render needs to go on in FILE (with --sweep a pattern, a state a frame); a state of "
                          "this render there is taken up",
+                 .manual = "Keeps in FILE what the render needs to go on: how far its first pass has come, "
+                           "checkpoints of the orbit and, once the plot is done, the counts at the counted size. "
+                           "Where FILE exists the render takes it up: it must be a state of the same a, b and c "
+                           "with at most -n steps done, and the render goes on from it to the bytes an unbroken "
+                           "render gives. Anything else there (a file that is no state, a damaged one, one of "
+                           "another version or of other parameters) is a bad command line, and the file is left "
+                           "as it is: give another name, or take it up with --from. FILE may not be the file of "
+                           "-o or --counts. With --sweep it is a pattern, one state a frame (see SWEEPS). See "
+                           "STATE FILES for what a signal leaves in it.",
                  .check = CheckFileName,
                  .store = [](RenderOptions& options, const std::string& text) { options.statePath = text; },
                  .show = [](const RenderOptions& options) { return options.statePath; },
@@ -329,6 +405,14 @@ const std::array kTable = {
                  .completion = Completion::Files},
     RenderOption{.names = "--tone",
                  .help = "visits to brightness (legacy: the window's colours)",
+                 .manual = "How a pixel's visits k become its brightness, with K the visits of the most visited "
+                           "pixel (both counted exactly, however large): legacy, the default, gives the Gyrel "
+                           "window's colours instead of a brightness: every visit adds 1000 to the pixel's colour "
+                           "value, so the colours band from red into green, a large picture stays mostly dark and "
+                           "a long render wraps into colour noise. linear gives k / K; sqrt the square root of k "
+                           "/ K; log gives log(1 + k) / log(1 + K); eq-hist the share of the visited pixels that "
+                           "are visited k times or less. Pixels never visited have the --background colour, every "
+                           "visited pixel shows, and more visits never give a darker grey.",
                  .choices = ToneNames,
                  .choiceOf = "a tone",
                  .store = [](RenderOptions& options, const std::string& text) { options.tone = *ToneNamed(text); },
@@ -338,6 +422,10 @@ const std::array kTable = {
                  .completion = Completion::Choices},
     RenderOption{.names = "--palette",
                  .help = "brightness to colour, for every tone but legacy",
+                 .manual = "Colours the brightness t (0 to 1) of every tone but legacy: grey, the default, runs "
+                           "from black to white; magma, a table of 256 colours, from black through purple and "
+                           "orange to pale yellow, and viridis, another, from blue-violet through teal to yellow, "
+                           "both even in perceived lightness. Beside --tone legacy it is a bad command line.",
                  .choices = PaletteNames,
                  .choiceOf = "a palette",
                  .store =
@@ -349,6 +437,14 @@ const std::array kTable = {
                  .completion = Completion::Choices},
     RenderOption{.names = "--depth",
                  .help = "bits a channel; 16: a 16-bit PNG, for every tone but legacy",
+                 .manual = "The bits of a channel. 16 writes a 16-bit PNG: grey for --palette grey (RGB where the "
+                           "background is not a grey), RGB for magma and viridis. The brightness t is rounded to "
+                           "1 + 65534 t levels (0 is the background) instead of 1 + 254 t: each depth rounds the "
+                           "same t, so an 8-bit picture is not the top bytes of a 16-bit one. The 256 colours of "
+                           "magma and viridis fall on every 257th level (each channel times 257), and the colours "
+                           "between run straight from one to the next. --depth 16 with a .bmp output (a BMP file "
+                           "is 24-bit) or beside --tone legacy (the window's 8-bit colours, not a brightness) is "
+                           "a bad command line.",
                  .choices = DepthNames,
                  .choiceOf = "a depth",
                  .store = [](RenderOptions& options, const std::string& text) { options.depth = text == "16" ? 16 : 8; },
@@ -370,6 +466,10 @@ const std::array kTable = {
     RenderOption{.names = "--gamma",
                  .valueName = "G",
                  .help = "brightness to the power 1/G: above 1 brightens the dark parts",
+                 .manual = "The brightness t of a visited pixel (0 to 1, as the tone gives it) becomes t^(1/G), G "
+                           "a plain decimal from 0.01 to 100: above 1 brightens the dark parts, below 1 darkens "
+                           "them; --tone linear --gamma 2 follows the sqrt curve. It shapes a brightness, which "
+                           "the legacy tone has none of: beside --tone legacy it is a bad command line.",
                  .check = CheckGamma,
                  .store =
                      [](RenderOptions& options, const std::string& text) {
@@ -384,6 +484,14 @@ const std::array kTable = {
     RenderOption{.names = "--clip",
                  .valueName = "P",
                  .help = "share of visited pixels, the most visited, at full brightness",
+                 .manual = "The share P of the visited pixels, from the most visited, that are at full "
+                           "brightness, so that a few hot pixels no longer leave a linear or sqrt picture dark; P "
+                           "a plain decimal from 0 up to, not including, 1. Of V visited pixels, K, the count "
+                           "that is full brightness, is the (floor(P V) + 1)-th largest count (the largest where "
+                           "P is 0); every count is taken as at most K, and the tone's curve then runs from 0 to "
+                           "K. Pixels that share K's count are all full, so a little more than P may be. For "
+                           "eq-hist the shares are those among the pixels visited at most K times. Beside --tone "
+                           "legacy it is a bad command line.",
                  .check = CheckClip,
                  .store =
                      [](RenderOptions& options, const std::string& text) {
@@ -398,6 +506,9 @@ const std::array kTable = {
     RenderOption{.names = "--background",
                  .valueName = "#RRGGBB",
                  .help = "colour of the pixels never visited",
+                 .manual = "The colour of the pixels the orbit never visits, six hexadecimal digits in either "
+                           "case, in every tone, the legacy one too (whose unvisited pixels are otherwise black). "
+                           "Quote it in the shell, where # starts a comment: --background '#ffffff'.",
                  .check = CheckColour,
                  .store = [](RenderOptions& options,
                              const std::string& text) { options.background = *ParseColour(text); },
@@ -409,6 +520,12 @@ const std::array kTable = {
                  .valueName = "SWEEP",
                  .help = "PARAM=START:END: frames with parameter a, b or c moving evenly from START to END; -o is "
                          "then a pattern such as frame-%05d.png",
+                 .manual = "Renders the frames 1 to F of --frames F with the parameter PARAM (a, b or c) moving "
+                           "evenly from START to END, which are read as -a reads its number: frame i has START + "
+                           "(END - START) (i - 1) / (F - 1), computed in the engine's arithmetic and stored as a "
+                           "six-byte real (with one frame, START). -o is then a pattern of file names with one %d "
+                           "or %0Nd for the frame's number and no other %, and --state, where given, a pattern of "
+                           "the frames' states. See SWEEPS. Not beside --counts or --common-scale.",
                  .check = CheckSweep,
                  .store =
                      [](RenderOptions& options, const std::string& text) {
@@ -423,6 +540,7 @@ const std::array kTable = {
     RenderOption{.names = "--frames",
                  .valueName = "F",
                  .help = "frames of the sweep",
+                 .manual = "The number F of frames of --sweep or --common-scale, from 1 to 1000000.",
                  .check = CheckCount<1, kMaxFrames>,
                  .store = [](RenderOptions& options,
                              const std::string& text) { options.sweep.frames = static_cast<int>(*ParseCount(text, 1, kMaxFrames)); },
@@ -431,6 +549,9 @@ const std::array kTable = {
     RenderOption{.names = "--frame-range",
                  .valueName = "I-J",
                  .help = "render only frames I to J of the sweep, each as the whole sweep renders it",
+                 .manual = "Renders only the frames I to J of the sweep (1 <= I <= J <= F), each with the bytes "
+                           "the whole sweep gives it, so that a sweep can be cut into shards for several "
+                           "machines. The manifest of a shard names its range (see SWEEPS).",
                  .check = CheckFrameRange,
                  .store =
                      [](RenderOptions& options, const std::string& text) {
@@ -447,6 +568,12 @@ const std::array kTable = {
                  .valueName = "STATES",
                  .help = "colour the states of a sweep's --frames F, named by the pattern STATES (frame-%05d.state), "
                          "on one scale into -o's pattern, without rendering; the options given here win",
+                 .manual = "Colours the finished states 1 to F (--frames F) that the pattern STATES names, as a "
+                           "sweep's --state leaves them, on one tone scale into -o's pattern, without rendering, "
+                           "so that the frames of an animation do not flicker. Each frame's options are its "
+                           "state's, with the colours given beside it winning (--tone, --palette, --depth, "
+                           "--gamma, --clip, --background); --palette, --depth, --gamma and --clip are checked "
+                           "against each frame's tone, its state's where --tone is not given. See COMMON SCALE.",
                  .check = CheckFramePattern,
                  .store = [](RenderOptions& options, const std::string& text) { options.commonScaleStates = text; },
                  .show = [](const RenderOptions& options) { return options.commonScaleStates; },
@@ -457,8 +584,19 @@ const std::array kTable = {
                  .valueName = "FILE",
                  .help = "take the options a PNG or state file of gyrel-render keeps (and a state's counts); those "
                          "given here win",
+                 .manual = "Takes the options that a PNG file of gyrel-render keeps (see PICTURE OPTIONS) or that "
+                           "a state file keeps, told apart by their first bytes; from a state also what the "
+                           "render has done, so that only what it has not done yet is computed (see STATE FILES). "
+                           "Options given beside it win over the file's; an option of the file that the command "
+                           "line takes the meaning from is left out: the palette, depth, gamma and clip beside "
+                           "--tone legacy, the depth beside a .bmp output. Given more than once, each file is "
+                           "read and the last one's options are taken. The file is read only once the command "
+                           "line itself is sound, so --help, --version and the command line's own faults never "
+                           "open it. Not beside --common-scale.",
                  .completion = Completion::Files},
-    RenderOption{.kind = Kind::Version, .names = "--version", .help = "Display program version information and exit"},
+    RenderOption{.kind = Kind::Version, .names = "--version", .help = "Display program version information and exit",
+                 .manual = "Prints the name and version, the copyright and the licence on standard output and "
+                           "ends with status 0."},
 };
 
 }  // namespace

@@ -30,6 +30,9 @@ struct RenderOption {
   // with choices (which shows them) or without a value.
   std::string_view valueName = {};
   std::string_view help = {};
+  // What the manual page says of the option, in plain text: a paragraph on
+  // exactly what it does, its rules and how it goes with the others.
+  std::string_view manual = {};
   // The names the value is one of, and what one of them is ("a tone").
   std::span<const std::string_view> (*choices)() = nullptr;
   std::string_view choiceOf = {};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "OptionTable.h"
 #include "ParallelRun.h"
 #include "QuotedFileName.h"
@@ -83,15 +84,15 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
     return {};
   } catch (const CLI::ParseError& failure) {
     err << "gyrel-render: " << failure.what() << " (see gyrel-render --help)\n";
-    return {.exitStatus = 2};
+    return {.exitStatus = kExitBadCommandLine};
   } catch (const UnreadablePicture& failure) {
     // --from's file (or an existing --state file) is missing, no regular file, or unreadable.
     err << "gyrel-render: " << failure.option << ": cannot read " << QuotedFileName(failure.path) << ": "
         << failure.reason << '\n';
-    return {.exitStatus = 2};
+    return {.exitStatus = kExitBadCommandLine};
   } catch (const UsageFault& fault) {
     err << "gyrel-render: " << fault.message << " (see gyrel-render --help)\n";
-    return {.exitStatus = 2};
+    return {.exitStatus = kExitBadCommandLine};
   }
   return result;
 }
