@@ -1,0 +1,174 @@
+// gyrel-render stopped by the signals that end a program, at random
+// moments: a sweep keeps the state of every frame in flight and, run
+// again, ends with the files of an unbroken sweep; a finished state being
+// extended is not replaced by an unfinished one.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ByteReaders.h"
+#include "FramePattern.h"
+#include "GyrelRenderProgram.h"
+#include "ProgramRun.h"
+#include "StartedProgram.h"
+#include "StateFile.h"
+#include "TemporaryDirectory.h"
+
+namespace gyrel {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+class GyrelRenderStop : public testing::Test {
+ protected:
+  using Files = std::map<std::string, std::vector<std::uint8_t>>;
+  std::string Command(const std::string& arguments) const {
+    return std::string("'") + GyrelRenderProgram() + "' " + arguments;
+  }
+  static Files Snapshot(const fs::path& dir) {
+    Files files;
+    for (const std::string& name : FileNames(dir)) files[name] = ReadBytes(dir / name);
+    return files;
+  }
+  // The names of the files that are not in both, or not alike.
+  static std::string Unlike(const Files& one, const Files& other) {
+    std::string names;
+    for (const auto& [name, bytes] : one) {
+      if (!other.contains(name) || other.at(name) != bytes) names += " " + name;
+    }
+    for (const auto& [name, bytes] : other) {
+      if (!one.contains(name)) names += " " + name;
+    }
+    return names;
+  }
+  // A moment from `low` to `high` of `whole`.
+  Clock::duration Between(Clock::duration whole, double low, double high) {
+    std::uniform_real_distribution<double> share(low, high);
+    return std::chrono::duration_cast<Clock::duration>(whole * share(random_));
+  }
+
+  const TemporaryDirectory directory_{"gyrel-render-stop"};
+  const fs::path dir_ = directory_.Path();
+  const unsigned seed_ = std::random_device()();
+  std::mt19937 random_{seed_};
+};
+
+// Frames 1-4 side by side, then 5-8, each with a first pass of about a
+// fifth of a second. Each signal stops every frame in flight, which keeps
+// its state: the states there are those of frames 1 to some frame past
+// the first four, and a frame's picture is there only beside its state.
+TEST_F(GyrelRenderStop, AStoppedSweepKeepsTheStateOfEveryFrameInFlight) {
+  SCOPED_TRACE("seed " + std::to_string(seed_));
+  constexpr int kFrames = 8, kSideBySide = 4;
+  const std::string sweep = "-a -1.1 -b 0.2 --sweep c=1:2.3 --frames 8 -n 16000000 --size 64x48 --tone log "
+                            "--threads 4 --state 'f-%02d.state' -o 'f-%02d.png'";
+  const fs::path unbroken = dir_ / "unbroken", stopped = dir_ / "stopped";
+  fs::create_directory(unbroken);
+  fs::create_directory(stopped);
+  const auto started = Clock::now();
+  ASSERT_EQ(RunProgram(GyrelRenderProgram(), sweep, unbroken).status, 0);
+  const Clock::duration took = Clock::now() - started;
+  const Files whole = Snapshot(unbroken);
+
+  int stops = 0;
+  for (int run = 0; run < 6; ++run) {
+    const int signal = kSignals[run % 3];
+    StartedProgram program(Command(sweep), stopped);
+    // The main thread and three more: every frame side by side is begun.
+    const bool sideBySide = program.WaitForThreads(kSideBySide);
+    // The first stops in the first frames' first pass, later ones further on.
+    std::this_thread::sleep_for(run < 3 ? Between(took, 0.03, 0.2) : Between(took, 0.2, 0.6));
+    program.Signal(signal);
+    const Ending ending = program.Wait();
+    if (ending.Exited(0)) break;  // it ended before the signal came
+    ASSERT_TRUE(ending.Signalled(signal)) << "run " << run << ": " << ending.Text();
+    ++stops;
+    int states = 0;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+      const bool state = fs::exists(stopped / FrameFileName("f-%02d.state", frame));
+      if (state && states == frame - 1) ++states;
+      EXPECT_EQ(state, frame <= states) << "run " << run << ": frame " << frame << "'s state, beside " << states
+                                        << " of the frames before";
+      if (fs::exists(stopped / FrameFileName("f-%02d.png", frame))) {
+        EXPECT_TRUE(state) << "run " << run << ": frame " << frame << "'s picture without its state";
+      }
+    }
+    if (sideBySide) {
+      EXPECT_GE(states, kSideBySide) << "run " << run << ": stopped by signal " << signal;
+    }
+    // Nothing half-written is left.
+    for (const std::string& name : FileNames(stopped)) EXPECT_TRUE(whole.contains(name)) << name;
+  }
+  EXPECT_GE(stops, 1) << "no run was stopped";
+  // Run again, to its end: the files of the sweep never stopped.
+  const Outcome last = RunProgram(GyrelRenderProgram(), sweep, stopped);
+  ASSERT_EQ(last.status, 0) << last.err;
+  EXPECT_EQ(Unlike(Snapshot(stopped), whole), "");
+}
+
+// A finished state taken up at another size and more iterations counts
+// the orbit again from its first pass: a stop there leaves the finished
+// state as it was, not one of a first pass begun. (A stop in the plot,
+// once the new first pass is whole and kept, is no such stop: the run
+// starts again, stopped earlier.)
+TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedInTheFirstPassStaysAsItWas) {
+  SCOPED_TRACE("seed " + std::to_string(seed_));
+  const std::string orbit = "-a -1.1 -b 0.2 -c 2 --tone log --threads 1 ";
+  const Outcome made = RunProgram(GyrelRenderProgram(), orbit + "-n 100000 --size 64x48 --state S.state -o s.png", dir_);
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::vector<std::uint8_t> finished = ReadBytes(dir_ / "S.state");
+  const std::string extend = orbit + "--from S.state --state S.state --size 80x60 -n 16000000 -o e.png";
+  fs::copy_file(dir_ / "S.state", dir_ / "T.state");
+  const auto started = Clock::now();
+  const std::string timed = orbit + "--from T.state --state T.state --size 80x60 -n 16000000 -o t.png";
+  ASSERT_EQ(RunProgram(GyrelRenderProgram(), timed, dir_).status, 0);
+  const Clock::duration took = Clock::now() - started;
+
+  for (const int signal : kSignals) {
+    bool inTheFirstPass = false;
+    // The first pass is about half the run.
+    double latest = 0.4;
+    for (int run = 0; run < 10 && !inTheFirstPass; ++run) {
+      StartedProgram program(Command(extend), dir_);
+      std::this_thread::sleep_for(Between(took, latest / 4, latest));
+      program.Signal(signal);
+      const Ending ending = program.Wait();
+      const std::vector<std::uint8_t> now = ReadBytes(dir_ / "S.state");
+      const bool pictured = fs::exists(dir_ / "e.png");
+      if (ending.Exited(0) || pictured || now != finished) {
+        // Too late: the render is whole, or its first pass is.
+        ASSERT_TRUE(ending.Exited(0) || ending.Signalled(signal)) << ending.Text();
+        if (!pictured) {
+          const RenderState state = ReadState(now);
+          ASSERT_TRUE(state.record.firstPass.complete) << "signal " << signal << " replaced the finished state with "
+                                                       << state.record.firstPass.stepsDone << " steps of a first pass";
+        }
+        latest /= 2;
+        fs::remove(dir_ / "e.png");
+        std::ofstream(dir_ / "S.state", std::ios::binary)
+            .write(reinterpret_cast<const char*>(finished.data()), static_cast<std::streamsize>(finished.size()));
+        continue;
+      }
+      EXPECT_TRUE(ending.Signalled(signal)) << ending.Text();
+      inTheFirstPass = true;
+    }
+    EXPECT_TRUE(inTheFirstPass) << "no stop of signal " << signal << " came in the first pass";
+    EXPECT_EQ(ReadBytes(dir_ / "S.state"), finished) << "signal " << signal;
+    EXPECT_FALSE(fs::exists(dir_ / "e.png")) << "signal " << signal;
+  }
+}
+
+}  // namespace
+}  // namespace gyrel
