@@ -21,7 +21,8 @@ void SaveState(const CountsJob& job, const ScanState& scan, const VisitCounts& v
 }  // namespace
 
 // The finished first pass is kept before the plot, so that a signal during
-// the plot (short, on every core) loses only the plot.
+// the plot (short, on every core) loses only the plot; where the state
+// file holds a finished render, that stays until the new one is finished.
 bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report, SignalStops stops) {
   const bool keepsState = !job.statePath.empty();
   const RenderRequest request = RequestOf(job.recipe.counts, job.threads);
@@ -45,7 +46,9 @@ bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report,
     // A render whose orbit cannot be drawn fails here, before a state of
     // it is kept.
     if (done) MappingFor(request, scan.bounds);
-    if (keepsState && (done || !job.stateFileFinished)) {
+    // Never an unfinished state in a finished one's place: a stop during
+    // the plot then loses the plot, not the finished render.
+    if (keepsState && !job.stateFileFinished) {
       visits.Reset(request.width, request.height);
       SaveState(job, scan, visits, false);
     }

@@ -14,7 +14,11 @@ void SideBySide(int first, int last, int threads, const std::function<void(int)>
   std::atomic<int> next{first};
   std::atomic<bool> failed{false};
   const auto worker = [&] {
-    for (int i = next++; i <= last && !failed && !(stop && *stop); i = next++) {
+    // Asked before a frame is taken, never after: every frame taken runs,
+    // so each one below a failed one has run by the time it is reported.
+    while (!failed && !(stop && *stop)) {
+      const int i = next++;
+      if (i > last) return;
       try {
         work(i);
       } catch (...) {

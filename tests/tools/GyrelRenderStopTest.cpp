@@ -123,7 +123,9 @@ TEST_F(GyrelRenderStop, AStoppedSweepKeepsTheStateOfEveryFrameInFlight) {
 // state as it was, not one of a first pass begun. (A stop in the plot,
 // once the new first pass is whole and kept, is no such stop: the run
 // starts again, stopped earlier.)
-TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedInTheFirstPassStaysAsItWas) {
+// A stop never puts an unfinished state in a finished one's place: not in
+// the new first pass, not in the plot after it.
+TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedStaysAsItWas) {
   SCOPED_TRACE("seed " + std::to_string(seed_));
   const std::string orbit = "-a -1.1 -b 0.2 -c 2 --tone log --threads 1 ";
   const Outcome made = RunProgram(GyrelRenderProgram(), orbit + "-n 100000 --size 64x48 --state S.state -o s.png", dir_);
@@ -137,36 +139,27 @@ TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedInTheFirstPassStaysAsItW
   const Clock::duration took = Clock::now() - started;
 
   for (const int signal : kSignals) {
-    bool inTheFirstPass = false;
-    // The first pass is about half the run.
-    double latest = 0.4;
-    for (int run = 0; run < 10 && !inTheFirstPass; ++run) {
+    int stopped = 0;
+    // Moments all over the run: the first pass is about half of it, the
+    // plot the other half.
+    for (int run = 0; run < 6; ++run) {
       StartedProgram program(Command(extend), dir_);
-      std::this_thread::sleep_for(Between(took, latest / 4, latest));
+      std::this_thread::sleep_for(Between(took, 0.05, 0.95));
       program.Signal(signal);
       const Ending ending = program.Wait();
-      const std::vector<std::uint8_t> now = ReadBytes(dir_ / "S.state");
-      const bool pictured = fs::exists(dir_ / "e.png");
-      if (ending.Exited(0) || pictured || now != finished) {
-        // Too late: the render is whole, or its first pass is.
-        ASSERT_TRUE(ending.Exited(0) || ending.Signalled(signal)) << ending.Text();
-        if (!pictured) {
-          const RenderState state = ReadState(now);
-          ASSERT_TRUE(state.record.firstPass.complete) << "signal " << signal << " replaced the finished state with "
-                                                       << state.record.firstPass.stepsDone << " steps of a first pass";
-        }
-        latest /= 2;
+      if (ending.Exited(0)) {
+        // Too late: the render is whole, its state the new finished one.
         fs::remove(dir_ / "e.png");
         std::ofstream(dir_ / "S.state", std::ios::binary)
             .write(reinterpret_cast<const char*>(finished.data()), static_cast<std::streamsize>(finished.size()));
         continue;
       }
+      ++stopped;
       EXPECT_TRUE(ending.Signalled(signal)) << ending.Text();
-      inTheFirstPass = true;
+      EXPECT_EQ(ReadBytes(dir_ / "S.state"), finished) << "signal " << signal << ", run " << run;
+      EXPECT_FALSE(fs::exists(dir_ / "e.png")) << "signal " << signal;
     }
-    EXPECT_TRUE(inTheFirstPass) << "no stop of signal " << signal << " came in the first pass";
-    EXPECT_EQ(ReadBytes(dir_ / "S.state"), finished) << "signal " << signal;
-    EXPECT_FALSE(fs::exists(dir_ / "e.png")) << "signal " << signal;
+    EXPECT_GT(stopped, 0) << "no stop of signal " << signal << " came before the render ended";
   }
 }
 
