@@ -33,13 +33,15 @@ struct Frame {
   VisitCounts counts;  // summed down to the picture's size
 };
 
+// Read, tallied and coloured on `threads`, the frame's share of the command line's.
 Frame ReadFrame(const RenderOptions& commandLine,
-                const std::function<RenderOptions(const RenderRecord&)>& optionsOfState, int number) {
+                const std::function<RenderOptions(const RenderRecord&)>& optionsOfState, int number,
+                ThreadBudget threads) {
   const std::string path = FrameFileName(commandLine.commonScaleStates, number);
   const std::string named = "--common-scale: " + QuotedFileName(path);
   RenderState state;
   try {
-    state = ReadStateFile(path);
+    state = ReadStateFile(path, threads);
   } catch (const FileReadError& failure) {
     throw BadState("--common-scale: cannot read " + QuotedFileName(path) + ": " + failure.what());
   } catch (const StateFileError& failure) {
@@ -60,6 +62,7 @@ Frame ReadFrame(const RenderOptions& commandLine,
     throw BadState(named + ": the options given beside --common-scale would change its counts; give only colours");
   }
   options.output = FrameFileName(commandLine.output, number);
+  options.threads = threads.Threads();
   frame.counts = VisitsOf(std::move(state.counts));
   SumDown(options, frame.counts);
   return frame;
@@ -116,10 +119,11 @@ int RunCommonScale(const RenderOptions& options,
   std::vector<RenderOptions> frameOptions(static_cast<std::size_t>(frames));
   std::mutex tallyGuard;
   CountTally tally;
+  const ThreadBudget eachFrame = ThreadBudget(options.threads).Share(std::min(frames, std::max(1, options.threads)));
   try {
     SideBySide(frames, options.threads, [&](int number) {
-      Frame frame = ReadFrame(options, optionsOfState, number);
-      const CountTally own(frame.counts);
+      Frame frame = ReadFrame(options, optionsOfState, number, eachFrame);
+      const CountTally own(frame.counts, eachFrame);
       lines[static_cast<std::size_t>(number - 1)] = {BaseName(frame.options.output), frame.options.aText,
                                                      frame.options.bText, frame.options.cText, own.Max()};
       frameOptions[static_cast<std::size_t>(number - 1)] = std::move(frame.options);
@@ -132,7 +136,7 @@ int RunCommonScale(const RenderOptions& options,
       if (!fault.empty()) throw BadState(fault);
     }
     SideBySide(frames, options.threads, [&](int number) {
-      const Frame frame = ReadFrame(options, optionsOfState, number);
+      const Frame frame = ReadFrame(options, optionsOfState, number, eachFrame);
       WriteFileReplacing(frame.options.output, PictureFileOnScale(frame.options, frame.counts, tally));
     });
     WriteManifest(ManifestName(options.output, 1, frames, frames), lines);

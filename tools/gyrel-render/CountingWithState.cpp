@@ -18,15 +18,16 @@ void SaveState(const RenderOptions& options, const ScanState& scan, const VisitC
   const CountsView counts = ViewOf(visits, carries);
   // On the render's threads: a sweep's frames side by side take one each.
   WriteFileReplacing(options.statePath,
-                     [&](const ByteSink& sink) { WriteState(record, counts, sink, options.threads); });
+                     [&](const ByteSink& sink) { WriteState(record, counts, sink, ThreadBudget(options.threads)); });
 }
 
 }  // namespace
 
-RenderState ReadStateFile(const std::string& path) {
+RenderState ReadStateFile(const std::string& path, ThreadBudget threads) {
   const BoundedFileReader file(path);
   constexpr std::uint64_t kReadWhole = std::uint64_t{256} << 20;
-  RenderState state = file.Size() <= kReadWhole ? ReadState(file.ReadAll(kReadWhole)) : ReadState(file);
+  RenderState state =
+      file.Size() <= kReadWhole ? ReadState(file.ReadAll(kReadWhole), threads) : ReadState(file, threads);
   if (const std::string fault = InconsistencyOf(state); !fault.empty()) {
     throw StateFileError("damaged state file: " + fault);
   }

@@ -17,7 +17,8 @@ namespace gyrel {
 // (its thousands of small fields are then walked in memory, not by a call
 // each). Throws FileReadError, and StateFileError where it is no state
 // file or one the program could not have left ("damaged state file: ...").
-RenderState ReadStateFile(const std::string& path);
+// The counts are inflated on `threads`.
+RenderState ReadStateFile(const std::string& path, ThreadBudget threads);
 
 // The counts of the render the options ask for, going on from `start`:
 // only what the state has not done yet runs. With --state, the state is

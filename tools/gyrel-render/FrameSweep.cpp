@@ -78,7 +78,7 @@ std::optional<RenderState> FrameStateToTakeUp(const RenderOptions& frame) {
   if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt;
   RenderState state;
   try {
-    state = ReadStateFile(path);
+    state = ReadStateFile(path, ThreadBudget(frame.threads));
   } catch (const FileReadError& failure) {
     throw std::runtime_error("--state: cannot read " + QuotedFileName(path) + ": " + failure.what());
   } catch (const StateFileError& failure) {

@@ -29,16 +29,18 @@ namespace {
 std::vector<std::uint8_t> Encoded(const RenderOptions& options, const VisitCounts& visits, const CountTally* tally) {
   const std::optional<ToneScale> scale =
       tally ? std::optional(ToneScale{options.tone, options.shape, *tally}) : std::nullopt;
+  const ThreadBudget threads(options.threads);
   if (options.depth == 16) {
     const Samples16 picture =
-        scale ? ColourVisits16(visits, *scale, options.palette, options.background)
-              : ColourVisits16(visits, options.tone, options.palette, options.shape, options.background);
-    return EncodePng16(visits.width, visits.height, picture.channels, picture.samples, PictureTexts(options));
+        scale ? ColourVisits16(visits, *scale, options.palette, threads, options.background)
+              : ColourVisits16(visits, options.tone, options.palette, threads, options.shape, options.background);
+    return EncodePng16(visits.width, visits.height, picture.channels, picture.samples, threads, PictureTexts(options));
   }
   return EncodeImage(options.format, visits.width, visits.height,
-                     scale ? ColourVisits(visits, *scale, options.palette, options.background)
-                           : ColourVisits(visits, options.tone, options.palette, options.shape, options.background),
-                     PictureTexts(options));
+                     scale ? ColourVisits(visits, *scale, options.palette, threads, options.background)
+                           : ColourVisits(visits, options.tone, options.palette, threads, options.shape,
+                                          options.background),
+                     threads, PictureTexts(options));
 }
 
 }  // namespace

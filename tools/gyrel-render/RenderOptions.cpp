@@ -12,7 +12,7 @@
 #include "BoundedFileReader.h"
 #include "CountingWithState.h"
 #include "OptionTable.h"
-#include "ParallelRun.h"
+#include "ProcessorsAllowed.h"
 #include "PictureOptions.h"
 #include "PngTextReader.h"
 #include "QuotedFileName.h"
@@ -35,9 +35,9 @@ struct UnreadablePicture {
 using OptionPairs = std::vector<std::pair<std::string, std::string>>;
 
 // A state file read whole, or refused as a usage fault naming `option`.
-RenderState StateIn(const std::string& option, const std::string& path) {
+RenderState StateIn(const std::string& option, const std::string& path, ThreadBudget threads) {
   try {
-    return ReadStateFile(path);
+    return ReadStateFile(path, threads);
   } catch (const FileReadError& failure) {
     throw UnreadablePicture{path, failure.what(), option};
   } catch (const StateFileError& failure) {
@@ -58,14 +58,14 @@ bool StartsAsAPng(const BoundedFileReader& file) {
 
 // The options a PNG or a state file of gyrel-render keeps, as (option,
 // value) pairs named without their dashes; a state file's state too.
-OptionPairs OptionsKeptIn(const std::string& path, std::optional<RenderState>& state) {
+OptionPairs OptionsKeptIn(const std::string& path, std::optional<RenderState>& state, ThreadBudget threads) {
   std::vector<PngText> texts;
   const std::string prefix = "--from: " + QuotedFileName(path);
   state.reset();
   try {
     const BoundedFileReader file(path);
     if (StartsAsAStateFile(file)) {
-      state = StateIn("--from", path);
+      state = StateIn("--from", path, threads);
       try {
         return SplitPictureOptions(state->record.options);
       } catch (const std::invalid_argument& failure) {
@@ -150,7 +150,7 @@ std::optional<RenderState> StateToTakeUp(const RenderOptions& options) {
     throw UnreadablePicture{path, failure.what(), "--state"};
   }
   file.reset();
-  RenderState state = StateIn("--state", path);
+  RenderState state = StateIn("--state", path, ThreadBudget(options.threads));
   if (const std::string mismatch = MismatchOf(state.record, options); !mismatch.empty()) {
     throw UsageFault{"--state: " + QuotedFileName(path) + ": " + mismatch +
                      "; give another file, or take it up with --from"};
@@ -199,7 +199,7 @@ std::string VersionText() {
          "There is NO WARRANTY, to the extent permitted by law.";
 }
 
-int UsableCores() { return std::min(ProcessorsAllowed(), kMaxThreads); }
+int UsableCores() { return std::min(ProcessorsAllowed().Threads(), kMaxThreads); }
 
 ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app("Draws the attractor of the hopalong map x' = y - sign(x) sqrt(|b x - c|), y' = a - x\n"
@@ -254,6 +254,7 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
     }
     // A sweep's --state, and --common-scale, name patterns of files, not files.
     RenderOptions commandLine;
+    commandLine.threads = options.threads;
     for (const Given& value : given) value.option->store(commandLine, value.text);
     const bool sweeps = commandLine.sweep.parameter != 0 || !commandLine.commonScaleStates.empty();
     if (!commandLine.commonScaleStates.empty() && from && from->count() > 0) {
@@ -265,7 +266,7 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
       OptionPairs pairs;
       for (const std::string& path : from->results()) {
         if (path.empty()) throw UsageFault{"--from: '' is not a file name"};
-        pairs = OptionsKeptIn(path, start);
+        pairs = OptionsKeptIn(path, start, ThreadBudget(commandLine.threads));
       }
       given = WithPictureOptions(std::move(given), pairs);
     }
