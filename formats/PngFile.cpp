@@ -24,7 +24,7 @@ constexpr int kFilters = 5;
 constexpr std::size_t kWindowBytes = std::size_t{1} << 15;
 // Pieces of at least this much filtered data (whole rows): big enough that
 // a piece's start costs little, small enough that a picture of 1920x1080
-// gives every core work.
+// gives every thread work.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
 // The zlib header of a 32 KiB window and the default level; the stream
 // ends with the Adler-32 of all the filtered data.

@@ -17,7 +17,8 @@ namespace {
 // little-endian; the file ends with the CRC-32 of all that comes before.
 constexpr auto kMagic = kStateFileMagic;
 // Version 1 kept the counts as one zlib stream; version 2, written since,
-// keeps them in pieces that inflate each on its own, on every core.
+// keeps them in pieces that inflate each on its own, side by side on the
+// threads the reader is given.
 constexpr std::uint32_t kFirstVersion = 1;
 constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kWordsAPiece = std::size_t{1} << 16;
@@ -303,8 +304,8 @@ class StateReader {
 
   // Version 2: the rest but the CRC is the low words in pieces, each its
   // length and a zlib stream. The lengths are walked first; then each piece
-  // is read, checked and inflated into its place on a core of its own, and
-  // the CRCs of the pieces are joined in order.
+  // is read, checked and inflated into its place, a piece at a time on each
+  // of the threads, and the CRCs of the pieces are joined in order.
   void CountsInPieces(std::vector<std::uint32_t>& low, std::size_t pixels, ThreadBudget threads) {
     if (Left() < kCrcBytes) Damaged("it ends too early");
     const std::size_t pieces = PiecesOf(pixels);
