@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Extended.h"
+#include "ProcessorsAllowed.h"
 #include "Renderer.h"
 #include "StateFile.h"
 #include "VisitCounts.h"
@@ -41,7 +42,9 @@ const Sample& TypicalState() {
 void WriteState1920x1080(benchmark::State& state) {
   const Sample& sample = TypicalState();
   std::size_t bytes = 0;
-  for (auto _ : state) bytes = EncodeState(sample.record, sample.counts.View()).size();
+  // On every processor the benchmark may use, as gyrel-render by default.
+  const ThreadBudget threads = ProcessorsAllowed();
+  for (auto _ : state) bytes = EncodeState(sample.record, sample.counts.View(), threads).size();
   state.counters["file_bytes"] = static_cast<double>(bytes);
   state.counters["raw_count_bytes"] = static_cast<double>(sample.counts.low.size() * 4);
 }
@@ -49,8 +52,9 @@ BENCHMARK(WriteState1920x1080)->Unit(benchmark::kMillisecond);
 
 void ReadState1920x1080(benchmark::State& state) {
   const Sample& sample = TypicalState();
-  const std::vector<std::uint8_t> file = EncodeState(sample.record, sample.counts.View());
-  for (auto _ : state) benchmark::DoNotOptimize(ReadState(file));
+  const ThreadBudget threads = ProcessorsAllowed();
+  const std::vector<std::uint8_t> file = EncodeState(sample.record, sample.counts.View(), threads);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadState(file, threads));
 }
 BENCHMARK(ReadState1920x1080)->Unit(benchmark::kMillisecond);
 

@@ -10,10 +10,10 @@
 namespace gyrel {
 namespace {
 
-std::vector<Colour> LegacyColours(const VisitCounts& visits, Colour background) {
+std::vector<Colour> LegacyColours(const VisitCounts& visits, Colour background, ThreadBudget threads) {
   std::vector<Colour> colours(visits.Pixels());
   // A carry means a count past 2^32 - 1: white like every count past 16777.
-  ForPixelRanges(colours.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+  ForPixelRanges(colours.size(), threads, [&](std::size_t, std::size_t begin, std::size_t end) {
     std::transform(visits.low.begin() + begin, visits.low.begin() + end, colours.begin() + begin,
                    [background](std::uint32_t count) { return count == 0 ? background : LegacyColour(count); });
   });
@@ -42,14 +42,15 @@ std::vector<Colour> ColoursOfLevels(const MakeLevels& forLevels, std::size_t pix
   return colours;
 }
 
-Samples16 ColoursOfLevels16(const std::vector<std::uint16_t>& levels, Palette palette, Colour background) {
+Samples16 ColoursOfLevels16(const std::vector<std::uint16_t>& levels, Palette palette, Colour background,
+                            ThreadBudget threads) {
   const Colour16 wideBackground = Widened(background);
   const bool grey = palette == Palette::Grey && background.Red() == background.Green() &&
                     background.Green() == background.Blue();
   Samples16 picture{grey ? 1 : 3, {}};
   picture.samples.resize(levels.size() * static_cast<std::size_t>(picture.channels));
   if (grey) {
-    ForPixelRanges(levels.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    ForPixelRanges(levels.size(), threads, [&](std::size_t, std::size_t begin, std::size_t end) {
       std::transform(levels.begin() + begin, levels.begin() + end, picture.samples.begin() + begin,
                      [&](std::uint16_t level) { return level == 0 ? wideBackground.red : level; });
     });
@@ -61,7 +62,7 @@ Samples16 ColoursOfLevels16(const std::vector<std::uint16_t>& levels, Palette pa
     colourOf[level] = PaletteColour16(palette, static_cast<std::uint16_t>(level));
   }
   colourOf[0] = wideBackground;
-  ForPixelRanges(levels.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+  ForPixelRanges(levels.size(), threads, [&](std::size_t, std::size_t begin, std::size_t end) {
     std::uint16_t* sample = picture.samples.data() + 3 * begin;
     for (std::size_t i = begin; i < end; ++i) {
       const Colour16& colour = colourOf[levels[i]];
@@ -79,29 +80,30 @@ void CheckWide(Tone tone) {
 
 }  // namespace
 
-std::vector<Colour> ColourVisits(const VisitCounts& visits, Tone tone, Palette palette, const ToneShape& shape,
-                                 Colour background) {
-  if (tone == Tone::Legacy) return LegacyColours(visits, background);
-  return ColoursOfLevels([&](const TakeLevels& take) { ForToneLevels(tone, visits, shape, take); }, visits.Pixels(),
-                         palette, background);
+std::vector<Colour> ColourVisits(const VisitCounts& visits, Tone tone, Palette palette, ThreadBudget threads,
+                                 const ToneShape& shape, Colour background) {
+  if (tone == Tone::Legacy) return LegacyColours(visits, background, threads);
+  return ColoursOfLevels([&](const TakeLevels& take) { ForToneLevels(tone, visits, shape, threads, take); },
+                         visits.Pixels(), palette, background);
 }
 
-Samples16 ColourVisits16(const VisitCounts& visits, Tone tone, Palette palette, const ToneShape& shape,
-                         Colour background) {
+Samples16 ColourVisits16(const VisitCounts& visits, Tone tone, Palette palette, ThreadBudget threads,
+                         const ToneShape& shape, Colour background) {
   CheckWide(tone);
-  return ColoursOfLevels16(ToneLevels16(tone, visits, shape), palette, background);
+  return ColoursOfLevels16(ToneLevels16(tone, visits, threads, shape), palette, background, threads);
 }
 
 std::vector<Colour> ColourVisits(const VisitCounts& visits, const ToneScale& scale, Palette palette,
-                                 Colour background) {
-  if (scale.tone == Tone::Legacy) return LegacyColours(visits, background);
-  return ColoursOfLevels([&](const TakeLevels& take) { ForToneLevels(scale, visits, take); }, visits.Pixels(), palette,
-                         background);
+                                 ThreadBudget threads, Colour background) {
+  if (scale.tone == Tone::Legacy) return LegacyColours(visits, background, threads);
+  return ColoursOfLevels([&](const TakeLevels& take) { ForToneLevels(scale, visits, threads, take); },
+                         visits.Pixels(), palette, background);
 }
 
-Samples16 ColourVisits16(const VisitCounts& visits, const ToneScale& scale, Palette palette, Colour background) {
+Samples16 ColourVisits16(const VisitCounts& visits, const ToneScale& scale, Palette palette, ThreadBudget threads,
+                         Colour background) {
   CheckWide(scale.tone);
-  return ColoursOfLevels16(ToneLevels16(scale, visits), palette, background);
+  return ColoursOfLevels16(ToneLevels16(scale, visits, threads), palette, background, threads);
 }
 
 }  // namespace gyrel

@@ -1,10 +1,8 @@
 #include "PixelRanges.h"
 
 #include <algorithm>
-#include <exception>
-#include <mutex>
-#include <thread>
-#include <vector>
+
+#include "RunPieces.h"
 
 namespace gyrel {
 namespace {
@@ -14,35 +12,22 @@ constexpr std::size_t kLeastRange = std::size_t{1} << 16;
 
 }  // namespace
 
-std::size_t PixelRangeCount(std::size_t pixels) {
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp<std::size_t>(pixels / kLeastRange, 1, cores);
+std::size_t PixelRangeCount(std::size_t pixels, ThreadBudget threads) {
+  return std::clamp<std::size_t>(pixels / kLeastRange, 1, static_cast<std::size_t>(threads.Threads()));
 }
 
-void ForPixelRanges(std::size_t pixels,
+void ForPixelRanges(std::size_t pixels, ThreadBudget threads,
                     const std::function<void(std::size_t range, std::size_t begin, std::size_t end)>& work) {
-  const std::size_t ranges = PixelRangeCount(pixels);
+  const std::size_t ranges = PixelRangeCount(pixels, threads);
   if (ranges == 1) {
     work(0, 0, pixels);
     return;
   }
   const std::size_t step = pixels / ranges;
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  const auto run = [&](std::size_t i) {
-    try {
-      work(i, i * step, i + 1 == ranges ? pixels : (i + 1) * step);
-    } catch (...) {
-      const std::lock_guard lock(failureLock);
-      if (!failure) failure = std::current_exception();
-    }
-  };
-  {
-    std::vector<std::jthread> pool;
-    for (std::size_t i = 1; i < ranges; ++i) pool.emplace_back(run, i);
-    run(0);
-  }
-  if (failure) std::rethrow_exception(failure);
+  RunPieces(static_cast<int>(ranges), threads, [&](int piece) {
+    const auto i = static_cast<std::size_t>(piece);
+    work(i, i * step, i + 1 == ranges ? pixels : (i + 1) * step);
+  });
 }
 
 }  // namespace gyrel

@@ -46,13 +46,15 @@ double Brightness(Tone tone, double k) {
 // Each pixel's count in order, from the low words and the carries.
 class CountReader {
  public:
-  explicit CountReader(const VisitCounts& visits) : visits_(&visits) {}
-  explicit CountReader(std::span<const std::uint64_t> counts) : counts_(counts) {}
+  CountReader(const VisitCounts& visits, ThreadBudget threads) : visits_(&visits), threads_(threads) {}
+  CountReader(std::span<const std::uint64_t> counts, ThreadBudget threads) : counts_(counts), threads_(threads) {}
 
   std::size_t Size() const { return visits_ ? visits_->Pixels() : counts_.size(); }
+  // The threads its walks over the pixels run on.
+  ThreadBudget Threads() const { return threads_; }
   std::uint64_t Max() const {
-    std::vector<std::uint64_t> most(PixelRangeCount(Size()), 0);
-    ForPixelRanges(Size(), [&](std::size_t range, std::size_t begin, std::size_t end) {
+    std::vector<std::uint64_t> most(PixelRangeCount(Size(), threads_), 0);
+    ForPixelRanges(Size(), threads_, [&](std::size_t range, std::size_t begin, std::size_t end) {
       std::uint64_t rangeMost = 0;
       ForEachIn(begin, end, [&](std::uint64_t count) { rangeMost = std::max(rangeMost, count); });
       most[range] = rangeMost;
@@ -81,11 +83,11 @@ class CountReader {
     }
   }
 
-  // The tally of every count, taken a range a core and joined in order: the
-  // same tally as one taken pixel by pixel.
+  // The tally of every count, taken a range a thread and joined in order:
+  // the same tally as one taken pixel by pixel.
   CountTally Tally() const {
-    std::vector<CountTally> tallies(PixelRangeCount(Size()));
-    ForPixelRanges(Size(), [&](std::size_t range, std::size_t begin, std::size_t end) {
+    std::vector<CountTally> tallies(PixelRangeCount(Size(), threads_));
+    ForPixelRanges(Size(), threads_, [&](std::size_t range, std::size_t begin, std::size_t end) {
       CountTally& tally = tallies[range];
       ForEachIn(begin, end, [&](std::uint64_t count) { tally.Take(count); });
     });
@@ -96,6 +98,7 @@ class CountReader {
  private:
   const VisitCounts* visits_ = nullptr;
   std::span<const std::uint64_t> counts_;
+  ThreadBudget threads_;
 };
 
 // Whether the tone's curve needs more of the counts than their largest:
@@ -205,7 +208,7 @@ constexpr std::size_t kLevelsAPart = std::size_t{1} << 14;
 template <class Level>
 void LevelsInParts(const LevelRule<Level>& levelOf, const CountReader& counts,
                    const std::function<void(std::size_t first, std::span<const Level> levels)>& take) {
-  ForPixelRanges(counts.Size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+  ForPixelRanges(counts.Size(), counts.Threads(), [&](std::size_t, std::size_t begin, std::size_t end) {
     std::vector<Level> part(std::min(kLevelsAPart, end - begin));
     for (std::size_t first = begin; first < end; first += part.size()) {
       const std::size_t last = std::min(end, first + part.size());
@@ -246,15 +249,17 @@ std::vector<Level> LevelsOf(Tone tone, const CountReader& counts, const ToneShap
 }
 
 template <class Level>
-std::vector<Level> LevelsOn(const ToneScale& scale, const VisitCounts& visits) {
-  return LevelsBy(RuleOn<Level>(scale), CountReader(visits));
+std::vector<Level> LevelsOn(const ToneScale& scale, const VisitCounts& visits, ThreadBudget threads) {
+  return LevelsBy(RuleOn<Level>(scale), CountReader(visits, threads));
 }
 
 }  // namespace
 
-CountTally::CountTally(const VisitCounts& visits) : CountTally(CountReader(visits).Tally()) {}
+CountTally::CountTally(const VisitCounts& visits, ThreadBudget threads)
+    : CountTally(CountReader(visits, threads).Tally()) {}
 
-CountTally::CountTally(std::span<const std::uint64_t> counts) : CountTally(CountReader(counts).Tally()) {}
+CountTally::CountTally(std::span<const std::uint64_t> counts, ThreadBudget threads)
+    : CountTally(CountReader(counts, threads).Tally()) {}
 
 void CountTally::Take(std::uint64_t count) {
   ++pixels_;
@@ -283,37 +288,42 @@ std::string_view NameOf(Tone tone) { return NameIn(kNames, tone); }
 
 std::optional<Tone> ToneNamed(std::string_view name) { return ChoiceNamed<Tone>(kNames, name); }
 
-std::vector<std::uint8_t> ToneLevels(Tone tone, const VisitCounts& visits, const ToneShape& shape) {
-  return LevelsOf<std::uint8_t>(tone, CountReader(visits), shape);
+std::vector<std::uint8_t> ToneLevels(Tone tone, const VisitCounts& visits, ThreadBudget threads,
+                                     const ToneShape& shape) {
+  return LevelsOf<std::uint8_t>(tone, CountReader(visits, threads), shape);
 }
 
-std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> counts, const ToneShape& shape) {
-  return LevelsOf<std::uint8_t>(tone, CountReader(counts), shape);
+std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> counts, ThreadBudget threads,
+                                     const ToneShape& shape) {
+  return LevelsOf<std::uint8_t>(tone, CountReader(counts, threads), shape);
 }
 
-std::vector<std::uint16_t> ToneLevels16(Tone tone, const VisitCounts& visits, const ToneShape& shape) {
-  return LevelsOf<std::uint16_t>(tone, CountReader(visits), shape);
+std::vector<std::uint16_t> ToneLevels16(Tone tone, const VisitCounts& visits, ThreadBudget threads,
+                                        const ToneShape& shape) {
+  return LevelsOf<std::uint16_t>(tone, CountReader(visits, threads), shape);
 }
 
-std::vector<std::uint16_t> ToneLevels16(Tone tone, std::span<const std::uint64_t> counts, const ToneShape& shape) {
-  return LevelsOf<std::uint16_t>(tone, CountReader(counts), shape);
+std::vector<std::uint16_t> ToneLevels16(Tone tone, std::span<const std::uint64_t> counts, ThreadBudget threads,
+                                        const ToneShape& shape) {
+  return LevelsOf<std::uint16_t>(tone, CountReader(counts, threads), shape);
 }
 
-void ForToneLevels(Tone tone, const VisitCounts& visits, const ToneShape& shape, const TakeLevels& take) {
-  const CountReader counts(visits);
+void ForToneLevels(Tone tone, const VisitCounts& visits, const ToneShape& shape, ThreadBudget threads,
+                   const TakeLevels& take) {
+  const CountReader counts(visits, threads);
   LevelsInParts(RuleOf<std::uint8_t>(tone, counts, shape), counts, take);
 }
 
-void ForToneLevels(const ToneScale& scale, const VisitCounts& visits, const TakeLevels& take) {
-  LevelsInParts(RuleOn<std::uint8_t>(scale), CountReader(visits), take);
+void ForToneLevels(const ToneScale& scale, const VisitCounts& visits, ThreadBudget threads, const TakeLevels& take) {
+  LevelsInParts(RuleOn<std::uint8_t>(scale), CountReader(visits, threads), take);
 }
 
-std::vector<std::uint8_t> ToneLevels(const ToneScale& scale, const VisitCounts& visits) {
-  return LevelsOn<std::uint8_t>(scale, visits);
+std::vector<std::uint8_t> ToneLevels(const ToneScale& scale, const VisitCounts& visits, ThreadBudget threads) {
+  return LevelsOn<std::uint8_t>(scale, visits, threads);
 }
 
-std::vector<std::uint16_t> ToneLevels16(const ToneScale& scale, const VisitCounts& visits) {
-  return LevelsOn<std::uint16_t>(scale, visits);
+std::vector<std::uint16_t> ToneLevels16(const ToneScale& scale, const VisitCounts& visits, ThreadBudget threads) {
+  return LevelsOn<std::uint16_t>(scale, visits, threads);
 }
 
 }  // namespace gyrel

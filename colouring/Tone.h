@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ThreadBudget.h"
 #include "VisitCounts.h"
 
 namespace gyrel {
@@ -46,8 +47,9 @@ struct ToneShape {
 class CountTally {
  public:
   CountTally() = default;
-  explicit CountTally(const VisitCounts& visits);
-  explicit CountTally(std::span<const std::uint64_t> counts);
+  // Every pixel's count, tallied on `threads`.
+  CountTally(const VisitCounts& visits, ThreadBudget threads);
+  CountTally(std::span<const std::uint64_t> counts, ThreadBudget threads);
 
   // One more pixel, visited `count` times.
   void Take(std::uint64_t count);
@@ -79,28 +81,34 @@ struct ToneScale {
 // The brightness level of every pixel, for any tone but Legacy (which has
 // colours of its own): 0 exactly where there was no visit, 1 to 255
 // elsewhere (1 + 254 t, rounded), 255 for the most visited pixels, and never
-// lower for more visits. The counts are taken exactly, however large.
-std::vector<std::uint8_t> ToneLevels(Tone tone, const VisitCounts& visits, const ToneShape& shape = {});
+// lower for more visits. The counts are taken exactly, however large. The
+// pixels are walked on `threads`; the levels are the same on any number.
+std::vector<std::uint8_t> ToneLevels(Tone tone, const VisitCounts& visits, ThreadBudget threads,
+                                     const ToneShape& shape = {});
 // The same of each pixel's count.
-std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> counts, const ToneShape& shape = {});
+std::vector<std::uint8_t> ToneLevels(Tone tone, std::span<const std::uint64_t> counts, ThreadBudget threads,
+                                     const ToneShape& shape = {});
 
 // The same at 16 bits: 0 where there was no visit, 1 + 65534 t, rounded,
 // elsewhere, so that 65535 is the most visited. Each depth rounds the same
 // brightness t: the 8-bit level is not the top byte of the 16-bit one.
-std::vector<std::uint16_t> ToneLevels16(Tone tone, const VisitCounts& visits, const ToneShape& shape = {});
-std::vector<std::uint16_t> ToneLevels16(Tone tone, std::span<const std::uint64_t> counts, const ToneShape& shape = {});
+std::vector<std::uint16_t> ToneLevels16(Tone tone, const VisitCounts& visits, ThreadBudget threads,
+                                        const ToneShape& shape = {});
+std::vector<std::uint16_t> ToneLevels16(Tone tone, std::span<const std::uint64_t> counts, ThreadBudget threads,
+                                        const ToneShape& shape = {});
 
 // ToneLevels handed over a part at a time instead of whole, the parts at
-// once on every core: take(first, levels) gets the levels of the pixels
-// from `first` on, and every pixel is in one part.
+// once on `threads`: take(first, levels) gets the levels of the pixels from
+// `first` on, and every pixel is in one part.
 using TakeLevels = std::function<void(std::size_t first, std::span<const std::uint8_t> levels)>;
-void ForToneLevels(Tone tone, const VisitCounts& visits, const ToneShape& shape, const TakeLevels& take);
+void ForToneLevels(Tone tone, const VisitCounts& visits, const ToneShape& shape, ThreadBudget threads,
+                   const TakeLevels& take);
 
 // The levels of `visits` on `scale`: where the scale's tally is of these
 // pixels and others, the levels these pixels have in ToneLevels of all of
 // them together; where it is of these alone, ToneLevels of them.
-std::vector<std::uint8_t> ToneLevels(const ToneScale& scale, const VisitCounts& visits);
-std::vector<std::uint16_t> ToneLevels16(const ToneScale& scale, const VisitCounts& visits);
-void ForToneLevels(const ToneScale& scale, const VisitCounts& visits, const TakeLevels& take);
+std::vector<std::uint8_t> ToneLevels(const ToneScale& scale, const VisitCounts& visits, ThreadBudget threads);
+std::vector<std::uint16_t> ToneLevels16(const ToneScale& scale, const VisitCounts& visits, ThreadBudget threads);
+void ForToneLevels(const ToneScale& scale, const VisitCounts& visits, ThreadBudget threads, const TakeLevels& take);
 
 }  // namespace gyrel

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
+#include "RunPieces.h"
 #include "Segments.h"
 
 namespace gyrel {
@@ -84,11 +82,13 @@ class SharedCounter {
 };
 
 // The parallel pass. Workers take segments in order and count them; the
-// calling thread reports progress as the segments before it are done. The
-// earliest failing iteration decides: when one is found, no later segment
-// is started, the earlier ones finish, and (for a plot from the start) the
-// visits up to it are counted again, since segments after it may already
-// have counted some of theirs.
+// first worker is the calling thread, which between its segments reports
+// progress as the segments before it are done. The earliest failing
+// iteration decides: when one is found, no later segment is started, the
+// earlier ones finish, and (for a plot from the start) the visits up to it
+// are counted again, since segments after it may already have counted some
+// of theirs. Once every segment is counted, the workers' own bytes are
+// added into the shared counts, a stripe of pixels a worker.
 class ParallelPlot {
  public:
   ParallelPlot(const MapParams& params, std::int64_t n, const PixelMapping& mapping,
@@ -146,59 +146,46 @@ class ParallelPlot {
     firstFailedSlot_ = std::numeric_limits<std::int64_t>::max();
     failedAt_ = std::numeric_limits<std::int64_t>::max();
     failure_ = nullptr;
-    counting_ = workers_;
-    merging_ = workers_;
     stop_ = false;
+    prefix_ = 0;
 
-    std::vector<std::thread> threads;
-    // However this scope is left, no thread outlives it.
-    struct Joiner {
-      ParallelPlot& plot;
-      std::vector<std::thread>& threads;
-      ~Joiner() {
-        {
-          const std::lock_guard lock(plot.mutex_);
-          plot.stop_ = true;
-        }
-        plot.changed_.notify_all();
-        for (std::thread& thread : threads) thread.join();
+    const ThreadBudget budget(workers_);
+    // Worker 0 is this thread: only it reports, so a report that throws
+    // stops the others between their segments and is thrown from here.
+    RunPieces(workers_, budget, [&](int worker) {
+      try {
+        Work(worker);
+      } catch (...) {
+        stop_ = true;
+        throw;
       }
-    } joiner{*this, threads};
-    for (int w = 0; w < workers_; ++w) threads.emplace_back([this, w] { Work(w); });
-
-    std::int64_t prefix = 0;
-    for (bool finished = false; !finished;) {
-      {
-        std::unique_lock lock(mutex_);
-        finished = changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return merging_ == 0; });
-      }
-      while (prefix < slots_ && states_[static_cast<std::size_t>(prefix)].load(std::memory_order_acquire) == kCounted)
-        ++prefix;
-      if (mapLast_ && prefix > 0) ReportUpTo(EndOf(prefix - 1));
+    });
+    ReportCounted();
+    if (!failure_ && workspace_.WorkersWithOwnCounts() > 0) {
+      RunPieces(workers_, budget, [&](int worker) { MergeStripe(worker); });
     }
   }
 
   void Work(int worker) {
     const ExtendedPrecision precision;  // the FPU's control word is each thread's own
+    const bool reports = worker == 0;
     if (worker < workspace_.WorkersWithOwnCounts()) {
-      CountSegments(SpillingCounter(workspace_.Counts(worker), visits_, carries_));
+      CountSegments(SpillingCounter(workspace_.Counts(worker), visits_, carries_), reports);
     } else {
-      CountSegments(SharedCounter(visits_, carries_));
+      CountSegments(SharedCounter(visits_, carries_), reports);
     }
+  }
 
-    // Merging needs every count: wait for the other workers.
-    std::unique_lock lock(mutex_);
-    if (--counting_ == 0) changed_.notify_all();
-    changed_.wait(lock, [&] { return counting_ == 0 || stop_; });
-    const bool merge = !failure_ && !stop_ && workspace_.WorkersWithOwnCounts() > 0;
-    lock.unlock();
-    if (merge) MergeStripe(worker);
-    lock.lock();
-    if (--merging_ == 0) changed_.notify_all();
+  // Reports the iterations of the segments counted so far, from the first on.
+  void ReportCounted() {
+    while (prefix_ < slots_ &&
+           states_[static_cast<std::size_t>(prefix_)].load(std::memory_order_acquire) == kCounted)
+      ++prefix_;
+    if (mapLast_ && prefix_ > 0) ReportUpTo(EndOf(prefix_ - 1));
   }
 
   template <class Counter>
-  void CountSegments(const Counter& counter) {
+  void CountSegments(const Counter& counter, bool reports) {
     const MapOperands operands(params_);
     const PixelIndex index{static_cast<std::size_t>(visits_.width), static_cast<std::size_t>(visits_.height)};
     for (;;) {
@@ -232,6 +219,7 @@ class ParallelPlot {
         if (slot < firstFailedSlot_) firstFailedSlot_ = slot;
       }
       states_[static_cast<std::size_t>(slot)].store(state, std::memory_order_release);
+      if (reports) ReportCounted();
     }
   }
 
@@ -279,12 +267,12 @@ class ParallelPlot {
   std::atomic<std::int64_t> firstFailedSlot_ = 0;
   std::int64_t reported_ = 0;
 
+  std::int64_t prefix_ = 0;  // the segments reported, from the first; worker 0's
+
   std::mutex mutex_;
-  std::condition_variable changed_;
   std::int64_t failedAt_ = 0;  // under mutex_ while workers run
   std::exception_ptr failure_;
-  int counting_ = 0, merging_ = 0;
-  std::atomic<bool> stop_ = false;  // written under mutex_, read by workers between segments
+  std::atomic<bool> stop_ = false;  // a report failed: the workers stop between segments
 };
 
 // A caller's mistake, said before anything runs: without it the pass would

@@ -4,13 +4,13 @@
 #include <atomic>
 #include <exception>
 #include <stdexcept>
-#include <thread>
 
 #include "FloatFailures.h"
 #include "ParallelPlot.h"
 #include "PixelMapping.h"
 #include "PlotPass.h"
 #include "PlotWorkspace.h"
+#include "RunPieces.h"
 #include "Segments.h"
 
 namespace gyrel {
@@ -20,36 +20,33 @@ std::size_t PixelsOf(const RenderRequest& request) {
   return static_cast<std::size_t>(std::max(request.width, 0)) * static_cast<std::size_t>(std::max(request.height, 0));
 }
 
-// The scan, with the counts' memory made ready on a spare core while it
-// runs: the counts are reset and the workers' own counts touched in until
-// the scan ends, so that the page faults of a large picture take nothing
-// from the second pass.
+// The scan, with the counts' memory made ready beside it, within the
+// request's threads: the counts are reset and the workers' own counts
+// touched in until the scan ends, so that the page faults of a large
+// picture take nothing from the second pass. The scan runs on the calling
+// thread (its progress is reported there) and its failure comes first.
 OrbitScan ScanPreparingCounts(const RenderRequest& request, std::int64_t segmentLength, VisitCounts& visits,
                               PlotWorkspace& workspace, const ReportProgress& progress) {
   std::atomic<bool> scanned = false;
-  std::exception_ptr failure;
-  std::thread preparing([&] {
-    try {
-      visits.Reset(request.width, request.height);
-      workspace.TouchUntil(scanned);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
-  struct Joiner {
-    std::atomic<bool>& scanned;
-    std::thread& preparing;
-    ~Joiner() {
-      scanned = true;
-      preparing.join();
-    }
-  };
+  std::exception_ptr scanFailure, prepareFailure;
   OrbitScan scan;
-  {
-    const Joiner joiner{scanned, preparing};
-    scan = ScanOrbit(request.params, request.n, segmentLength, progress);
-  }
-  if (failure) std::rethrow_exception(failure);
+  // Each piece keeps its failure, so that the other always runs: the
+  // counts are reset whatever the scan meets.
+  RunPieces(2, ThreadBudget(request.threads), [&](int piece) {
+    try {
+      if (piece == 0) {
+        scan = ScanOrbit(request.params, request.n, segmentLength, progress);
+      } else {
+        visits.Reset(request.width, request.height);
+        workspace.TouchUntil(scanned);
+      }
+    } catch (...) {
+      (piece == 0 ? scanFailure : prepareFailure) = std::current_exception();
+    }
+    if (piece == 0) scanned = true;
+  });
+  if (scanFailure) std::rethrow_exception(scanFailure);
+  if (prepareFailure) std::rethrow_exception(prepareFailure);
   return scan;
 }
 

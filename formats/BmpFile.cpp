@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 
-#include "ParallelRun.h"
+#include "RunPieces.h"
 
 namespace gyrel {
 namespace {
@@ -20,7 +20,7 @@ void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const Colour> colours) {
+std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const Colour> colours, ThreadBudget threads) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   const std::size_t w = static_cast<std::size_t>(width);
@@ -54,10 +54,10 @@ std::vector<std::uint8_t> EncodeBmp24(int width, int height, std::span<const Col
   PutLE(out, 0, 4);  // important colours: all
 
   out.resize(fileSize);
-  // Bands of rows on every core; the padding stays zero from the resize.
+  // Bands of rows on the threads; the padding stays zero from the resize.
   constexpr std::size_t kRowsABand = 64;
   std::uint8_t* const image = out.data() + kFileHeaderSize + kInfoHeaderSize;
-  RunEach(static_cast<int>((h + kRowsABand - 1) / kRowsABand), 0, [&](int band) {
+  RunPieces(static_cast<int>((h + kRowsABand - 1) / kRowsABand), threads, [&](int band) {
     const std::size_t first = static_cast<std::size_t>(band) * kRowsABand;
     for (std::size_t row = first; row < std::min(h, first + kRowsABand); ++row) {
       const Colour* colour = colours.data() + row * w;

@@ -16,15 +16,15 @@ std::optional<ImageFormat> ImageFormatOf(std::string_view fileName) {
   return std::nullopt;
 }
 
-std::vector<std::uint8_t> EncodeImage(ImageFormat format, int width, int height,
-                                      std::span<const Colour> colours, std::span<const PngText> texts) {
+std::vector<std::uint8_t> EncodeImage(ImageFormat format, int width, int height, std::span<const Colour> colours,
+                                      ThreadBudget threads, std::span<const PngText> texts) {
   switch (format) {
     case ImageFormat::Png:
-      return EncodePng(width, height, colours, texts);
+      return EncodePng(width, height, colours, threads, texts);
     case ImageFormat::Bmp:
       break;
   }
-  return EncodeBmp24(width, height, colours);
+  return EncodeBmp24(width, height, colours, threads);
 }
 
 }  // namespace gyrel

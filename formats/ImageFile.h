@@ -19,8 +19,9 @@ enum class ImageFormat { Bmp, Png };
 std::optional<ImageFormat> ImageFormatOf(std::string_view fileName);
 
 // `colours` holds width * height colours, row by row from the top.
-// BMP is 24-bit and has no place for texts: they are dropped there.
-std::vector<std::uint8_t> EncodeImage(ImageFormat format, int width, int height,
-                                      std::span<const Colour> colours, std::span<const PngText> texts = {});
+// BMP is 24-bit and has no place for texts: they are dropped there. Either
+// is encoded on `threads`, to the same bytes on any number.
+std::vector<std::uint8_t> EncodeImage(ImageFormat format, int width, int height, std::span<const Colour> colours,
+                                      ThreadBudget threads, std::span<const PngText> texts = {});
 
 }  // namespace gyrel

@@ -8,7 +8,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "ParallelRun.h"
+#include "RunPieces.h"
 #include "PngChunkLayout.h"
 
 namespace gyrel {
@@ -24,7 +24,7 @@ constexpr int kFilters = 5;
 constexpr std::size_t kWindowBytes = std::size_t{1} << 15;
 // Pieces of at least this much filtered data (whole rows): big enough that
 // a piece's start costs little, small enough that a picture of 1920x1080
-// gives every core work.
+// gives every thread work.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
 // The zlib header of a 32 KiB window and the default level; the stream
 // ends with the Adler-32 of all the filtered data.
@@ -147,7 +147,7 @@ void AppendText(std::vector<std::uint8_t>& out, const PngText& text) {
   AppendChunk(out, ascii ? "tEXt" : "iTXt", data);
 }
 
-std::vector<std::uint8_t> Encode(const RawPicture& picture, std::span<const PngText> texts, int threads) {
+std::vector<std::uint8_t> Encode(const RawPicture& picture, std::span<const PngText> texts, ThreadBudget threads) {
   for (const PngText& text : texts) {
     if (!IsKeyword(text.keyword)) throw std::invalid_argument("EncodePng: '" + text.keyword + "' is not a keyword");
     if (text.keyword.size() + text.text.size() + 5 > kMaxChunkLength) {
@@ -157,7 +157,7 @@ std::vector<std::uint8_t> Encode(const RawPicture& picture, std::span<const PngT
   const int rowsAPiece = static_cast<int>(std::max<std::size_t>(1, kPieceBytes / (picture.rowBytes + 1)));
   const int pieceCount = (picture.height - 1) / rowsAPiece + 1;
   std::vector<Piece> pieces(static_cast<std::size_t>(pieceCount));
-  RunEach(pieceCount, threads, [&](int i) {
+  RunPieces(pieceCount, threads, [&](int i) {
     const int first = i * rowsAPiece;
     pieces[static_cast<std::size_t>(i)] =
         DeflatePiece(picture, first, std::min(picture.height, first + rowsAPiece), i == pieceCount - 1);
@@ -217,8 +217,8 @@ void CheckSize(int width, int height, std::size_t values, std::size_t valuesAPix
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Colour> colours,
-                                    std::span<const PngText> texts, int threads) {
+std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Colour> colours, ThreadBudget threads,
+                                    std::span<const PngText> texts) {
   CheckSize(width, height, colours.size(), 1);
   const std::size_t w = static_cast<std::size_t>(width);
   RawPicture picture{width, height, 8, kRgb, 3 * w, 3, [&](int y, std::uint8_t* row) {
@@ -233,7 +233,7 @@ std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Colou
 }
 
 std::vector<std::uint8_t> EncodePng16(int width, int height, int channels, std::span<const std::uint16_t> samples,
-                                      std::span<const PngText> texts, int threads) {
+                                      ThreadBudget threads, std::span<const PngText> texts) {
   if (channels != 1 && channels != 3) throw std::invalid_argument("EncodePng16: 1 or 3 channels");
   CheckSize(width, height, samples.size(), static_cast<std::size_t>(channels));
   const std::size_t rowSamples = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Colour.h"
+#include "ThreadBudget.h"
 
 namespace gyrel {
 
@@ -25,7 +26,7 @@ struct PngText {
   bool operator==(const PngText&) const = default;
 };
 
-// `threads` deflate at once; 0 takes one for each core this process may use.
+// `threads` deflate at once (RunPieces), the calling one among them.
 // The texts are written before the pixels, in the order given: as tEXt when
 // they are plain ASCII, else as uncompressed iTXt. Nothing else is written
 // (no time of creation), so the same input gives the same bytes.
@@ -33,13 +34,13 @@ struct PngText {
 // or a keyword that is none.
 
 // `colours` holds width * height colours, row by row from the top.
-std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Colour> colours,
-                                    std::span<const PngText> texts = {}, int threads = 0);
+std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Colour> colours, ThreadBudget threads,
+                                    std::span<const PngText> texts = {});
 
 // `samples` holds width * height * channels values row by row from the top,
 // a pixel's channels together: grey for 1 channel, red, green, blue for 3.
 std::vector<std::uint8_t> EncodePng16(int width, int height, int channels, std::span<const std::uint16_t> samples,
-                                      std::span<const PngText> texts = {}, int threads = 0);
+                                      ThreadBudget threads, std::span<const PngText> texts = {});
 
 // The texts are read back by ReadPngTexts (PngTextReader.h).
 

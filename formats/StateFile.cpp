@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "MemorySource.h"
-#include "ParallelRun.h"
+#include "RunPieces.h"
 
 namespace gyrel {
 namespace {
@@ -17,7 +17,8 @@ namespace {
 // little-endian; the file ends with the CRC-32 of all that comes before.
 constexpr auto kMagic = kStateFileMagic;
 // Version 1 kept the counts as one zlib stream; version 2, written since,
-// keeps them in pieces that inflate each on its own, on every core.
+// keeps them in pieces that inflate each on its own, side by side on the
+// threads the reader is given.
 constexpr std::uint32_t kFirstVersion = 1;
 constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kWordsAPiece = std::size_t{1} << 16;
@@ -118,13 +119,13 @@ std::span<const std::uint32_t> Piece(std::span<const std::uint32_t> low, std::si
 
 // A round of pieces a thread is deflated at once, then handed on in order:
 // the file is still written as it is made.
-void WriteCounts(StateWriter& writer, std::span<const std::uint32_t> low, int threads) {
+void WriteCounts(StateWriter& writer, std::span<const std::uint32_t> low, ThreadBudget threads) {
   const std::size_t pieces = PiecesOf(low.size());
-  const std::size_t round = static_cast<std::size_t>(ThreadsFor(threads));
+  const std::size_t round = static_cast<std::size_t>(threads.Threads());
   std::vector<std::vector<std::uint8_t>> packed(std::min(round, pieces));
   for (std::size_t first = 0; first < pieces; first += round) {
     const int count = static_cast<int>(std::min(round, pieces - first));
-    RunEach(count, threads, [&](int i) {
+    RunPieces(count, threads, [&](int i) {
       const std::size_t at = static_cast<std::size_t>(i);
       packed[at] = DeflatedPiece(Piece(low, first + at));
     });
@@ -303,9 +304,9 @@ class StateReader {
 
   // Version 2: the rest but the CRC is the low words in pieces, each its
   // length and a zlib stream. The lengths are walked first; then each piece
-  // is read, checked and inflated into its place on a core of its own, and
-  // the CRCs of the pieces are joined in order.
-  void CountsInPieces(std::vector<std::uint32_t>& low, std::size_t pixels) {
+  // is read, checked and inflated into its place, a piece at a time on each
+  // of the threads, and the CRCs of the pieces are joined in order.
+  void CountsInPieces(std::vector<std::uint32_t>& low, std::size_t pixels, ThreadBudget threads) {
     if (Left() < kCrcBytes) Damaged("it ends too early");
     const std::size_t pieces = PiecesOf(pixels);
     const std::uint64_t packed = Left() - kCrcBytes;
@@ -332,7 +333,7 @@ class StateReader {
     }
     if (at != end) Damaged("bytes follow its counts");
     low.resize(pixels);
-    RunEach(static_cast<int>(pieces), 0, [&](int i) {
+    RunPieces(static_cast<int>(pieces), threads, [&](int i) {
       Place& place = places[static_cast<std::size_t>(i)];
       std::vector<std::uint8_t> piece(kCountBytes + place.length);
       if (source_.ReadAt(place.at, piece) != piece.size()) {
@@ -360,7 +361,7 @@ class StateReader {
 };
 
 template <class Source>
-RenderState Read(const Source& source, const StateLimits& limits) {
+RenderState Read(const Source& source, ThreadBudget threads, const StateLimits& limits) {
   StateReader<Source> reader(source);
   std::array<std::uint8_t, kMagic.size()> magic{};
   if (source.ReadAt(0, magic) != magic.size() || magic != kMagic) {
@@ -416,7 +417,7 @@ RenderState Read(const Source& source, const StateLimits& limits) {
   if (version == kFirstVersion) {
     reader.Counts(counts.low, pixels);
   } else {
-    reader.CountsInPieces(counts.low, pixels);
+    reader.CountsInPieces(counts.low, pixels, threads);
   }
   const std::uint32_t crc = reader.Crc();
   if (reader.U32() != crc) Damaged("its checksum is wrong");
@@ -425,7 +426,7 @@ RenderState Read(const Source& source, const StateLimits& limits) {
 
 }  // namespace
 
-void WriteState(const RenderRecord& record, const CountsView& counts, const ByteSink& sink, int threads) {
+void WriteState(const RenderRecord& record, const CountsView& counts, const ByteSink& sink, ThreadBudget threads) {
   CheckWritable(record, counts, StateLimits{});
   StateWriter writer(sink);
   writer.Bytes(kMagic);
@@ -459,7 +460,7 @@ void WriteState(const RenderRecord& record, const CountsView& counts, const Byte
   writer.Finish();
 }
 
-std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const CountsView& counts, int threads) {
+std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const CountsView& counts, ThreadBudget threads) {
   std::vector<std::uint8_t> file;
   WriteState(
       record, counts, [&](std::span<const std::uint8_t> bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); },
@@ -467,10 +468,12 @@ std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const CountsVi
   return file;
 }
 
-RenderState ReadState(std::span<const std::uint8_t> file, const StateLimits& limits) {
-  return Read(MemorySource(file), limits);
+RenderState ReadState(std::span<const std::uint8_t> file, ThreadBudget threads, const StateLimits& limits) {
+  return Read(MemorySource(file), threads, limits);
 }
 
-RenderState ReadState(const BoundedFileReader& file, const StateLimits& limits) { return Read(file, limits); }
+RenderState ReadState(const BoundedFileReader& file, ThreadBudget threads, const StateLimits& limits) {
+  return Read(file, threads, limits);
+}
 
 }  // namespace gyrel

@@ -13,6 +13,7 @@
 #include "BoundedFileReader.h"
 #include "ByteSink.h"
 #include "CountsView.h"
+#include "ThreadBudget.h"
 
 namespace gyrel {
 
@@ -69,17 +70,16 @@ struct StateLimits {
 };
 
 // Writes the state in pieces; the counts are compressed as they go, a piece
-// on each of `threads` threads (0: one a core), and are never copied whole.
-// The bytes do not depend on the threads. Throws std::invalid_argument
-// where the record or the counts are out of what the reader takes (the
-// default limits).
-void WriteState(const RenderRecord& record, const CountsView& counts, const ByteSink& sink, int threads = 0);
-std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const CountsView& counts, int threads = 0);
+// on each of `threads`, and are never copied whole. The bytes do not
+// depend on the threads. Throws std::invalid_argument where the record or
+// the counts are out of what the reader takes (the default limits).
+void WriteState(const RenderRecord& record, const CountsView& counts, const ByteSink& sink, ThreadBudget threads);
+std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const CountsView& counts, ThreadBudget threads);
 
 // Reads this version's files and the first version's, their counts
-// inflated on every core. Throws StateFileError (and FileReadError from a
+// inflated on `threads`. Throws StateFileError (and FileReadError from a
 // file). A file that reads re-encodes to a file that reads the same.
-RenderState ReadState(std::span<const std::uint8_t> file, const StateLimits& limits = {});
-RenderState ReadState(const BoundedFileReader& file, const StateLimits& limits = {});
+RenderState ReadState(std::span<const std::uint8_t> file, ThreadBudget threads, const StateLimits& limits = {});
+RenderState ReadState(const BoundedFileReader& file, ThreadBudget threads, const StateLimits& limits = {});
 
 }  // namespace gyrel

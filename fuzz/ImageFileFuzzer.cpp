@@ -80,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     picture.colours.push_back(gyrel::Colour(rest.size() >= 3 ? rest[at] | rest[at + 1] << 8 | rest[at + 2] << 16 : 0));
   }
 
-  const std::vector<std::uint8_t> bmp =
-      gyrel::EncodeImage(gyrel::ImageFormat::Bmp, picture.width, picture.height, picture.colours);
+  const std::vector<std::uint8_t> bmp = gyrel::EncodeImage(gyrel::ImageFormat::Bmp, picture.width, picture.height,
+                                                           picture.colours, gyrel::ThreadBudget(2));
   Check(Same(DecodeBmp24(bmp), picture), "BMP reads back as the picture");
 
-  const std::vector<std::uint8_t> png =
-      gyrel::EncodeImage(gyrel::ImageFormat::Png, picture.width, picture.height, picture.colours, texts);
+  const std::vector<std::uint8_t> png = gyrel::EncodeImage(gyrel::ImageFormat::Png, picture.width, picture.height,
+                                                           picture.colours, gyrel::ThreadBudget(2), texts);
   Check(Same(ReadPng(png), picture), "PNG reads back as the picture");
   Check(gyrel::ReadPngTexts(png) == texts, "PNG reads back with its texts");
   return 0;

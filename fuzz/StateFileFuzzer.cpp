@@ -23,7 +23,7 @@ using gyrel::fuzz::Check;
 
 std::optional<gyrel::RenderState> Read(std::span<const std::uint8_t> file) {
   try {
-    return gyrel::ReadState(file);
+    return gyrel::ReadState(file, gyrel::ThreadBudget(2));
   } catch (const gyrel::StateFileError&) {
     return std::nullopt;
   }
@@ -35,7 +35,8 @@ std::optional<gyrel::RenderState> ReadAsFile(std::span<const std::uint8_t> bytes
   Check(::write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "it is written");
   std::optional<gyrel::RenderState> state;
   try {
-    state = gyrel::ReadState(gyrel::BoundedFileReader("/proc/self/fd/" + std::to_string(descriptor)));
+    state = gyrel::ReadState(gyrel::BoundedFileReader("/proc/self/fd/" + std::to_string(descriptor)),
+                             gyrel::ThreadBudget(2));
   } catch (const gyrel::StateFileError&) {
   }
   ::close(descriptor);
@@ -58,9 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The counts may have been deflated otherwise than this writer does; once
   // written by it, a state keeps its bytes.
-  const std::vector<std::uint8_t> written = gyrel::EncodeState(state->record, state->counts.View());
+  const std::vector<std::uint8_t> written =
+      gyrel::EncodeState(state->record, state->counts.View(), gyrel::ThreadBudget(2));
   const std::optional<gyrel::RenderState> again = Read(written);
   Check(again == state, "a state written again reads the same");
-  Check(gyrel::EncodeState(again->record, again->counts.View()) == written, "and is written to the same bytes");
+  Check(gyrel::EncodeState(again->record, again->counts.View(), gyrel::ThreadBudget(2)) == written,
+        "and is written to the same bytes");
   return 0;
 }

@@ -19,7 +19,7 @@
 #include "FrameSweep.h"
 #include "PictureOfRecipe.h"
 #include "QuotedFileName.h"
-#include "SideBySide.h"
+#include "RunPieces.h"
 #include "SweepManifest.h"
 #include "Tone.h"
 
@@ -36,12 +36,12 @@ struct Frame {
   VisitCounts counts;  // summed down to the picture's size
 };
 
-Frame ReadFrame(const CommonScaleJob& job, int number) {
+Frame ReadFrame(const CommonScaleJob& job, int number, ThreadBudget threads) {
   const std::string path = FrameFileName(job.statePattern, number);
   const std::string named = "--common-scale: " + QuotedFileName(path);
   KeptState kept;
   try {
-    kept = ReadKeptState(path, job.recipeOfRecord);
+    kept = ReadKeptState(path, job.recipeOfRecord, threads);
   } catch (const FileReadError& failure) {
     throw BadState("--common-scale: cannot read " + QuotedFileName(path) + ": " + failure.what());
   } catch (const StateFileError& failure) {
@@ -108,25 +108,31 @@ std::string CommonScaleFilesClash(const CommonScaleJob& job) {
 int RunCommonScale(const CommonScaleJob& job, std::ostream& err) {
   std::mutex tallyGuard;
   CountTally tally;
+  // Frames side by side, each read, tallied and coloured on its share.
+  const ThreadBudget budget(job.threads);
+  const int sideBySide = std::min(job.frames, budget.Threads());
+  const ThreadBudget eachFrame = budget.Share(sideBySide);
   try {
     CheckEveryStateIsThere(job);
     CheckCanCreate(FrameFileName(job.picturePattern, 1));
     // Frame 1 first: every other is held to it as it is read, so that
     // nothing of a frame is kept once it is tallied.
-    const Frame first = ReadFrame(job, 1);
-    tally.Add(CountTally(first.counts));
-    SideBySide(2, job.frames, job.threads, [&](int number) {
-      const Frame frame = ReadFrame(job, number);
+    const Frame first = ReadFrame(job, 1, budget);
+    tally.Add(CountTally(first.counts, budget));
+    RunPieces(job.frames - 1, ThreadBudget(sideBySide), [&](int piece) {
+      const int number = piece + 2;
+      const Frame frame = ReadFrame(job, number, eachFrame);
       if (const std::string fault = Unlike(job, first, frame, number); !fault.empty()) throw BadState(fault);
-      const CountTally own(frame.counts);
+      const CountTally own(frame.counts, eachFrame);
       const std::lock_guard lock(tallyGuard);
       tally.Add(own);
     });
     std::vector<ManifestLine> lines(static_cast<std::size_t>(job.frames));
-    SideBySide(1, job.frames, job.threads, [&](int number) {
-      const Frame frame = ReadFrame(job, number);
+    RunPieces(job.frames, ThreadBudget(sideBySide), [&](int piece) {
+      const int number = piece + 1;
+      const Frame frame = ReadFrame(job, number, eachFrame);
       const std::string picture = FrameFileName(job.picturePattern, number);
-      WriteFileReplacing(picture, PictureFileOnScale(frame.recipe, job.format, frame.counts, tally));
+      WriteFileReplacing(picture, PictureFileOnScale(frame.recipe, job.format, frame.counts, tally, eachFrame));
       const auto& [a, b, c] = frame.recipe.typedParams;
       lines[static_cast<std::size_t>(number - 1)] = {BaseName(picture), a, b, c, frame.counts.Max()};
     });

@@ -15,7 +15,8 @@ void SaveState(const CountsJob& job, const ScanState& scan, const VisitCounts& v
   const RenderRecord record = RecordOf(job.recipe, scan, countsComplete);
   const CountsView counts = ViewOf(visits, carries);
   // On the render's threads: a sweep's frames side by side take one each.
-  WriteFileReplacing(job.statePath, [&](const ByteSink& sink) { WriteState(record, counts, sink, job.threads); });
+  WriteFileReplacing(job.statePath,
+                     [&](const ByteSink& sink) { WriteState(record, counts, sink, ThreadBudget(job.threads)); });
 }
 
 }  // namespace

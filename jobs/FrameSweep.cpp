@@ -17,7 +17,7 @@
 #include "FramePattern.h"
 #include "PictureOfRecipe.h"
 #include "QuotedFileName.h"
-#include "SideBySide.h"
+#include "RunPieces.h"
 #include "SignalCleanup.h"
 #include "SweepManifest.h"
 
@@ -32,12 +32,13 @@ struct FrameFailure : std::runtime_error {
 // What a frame's --state file holds, to be taken up; none where the file
 // does not exist. A file that is no state, or one of another render, is
 // not overwritten.
-std::optional<KeptState> FrameStateToTakeUp(const SweepJob& job, const std::string& path, const Recipe& recipe) {
+std::optional<KeptState> FrameStateToTakeUp(const SweepJob& job, const std::string& path, const Recipe& recipe,
+                                            ThreadBudget threads) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt;
   KeptState kept;
   try {
-    kept = ReadKeptState(path, job.recipeOfRecord);
+    kept = ReadKeptState(path, job.recipeOfRecord, threads);
   } catch (const FileReadError& failure) {
     throw std::runtime_error("--state: cannot read " + QuotedFileName(path) + ": " + failure.what());
   } catch (const StateFileError& failure) {
@@ -81,8 +82,9 @@ int RunSweep(const SweepJob& job, std::ostream& err) {
   // Each frame is an orbit of its own: frames side by side, one core each,
   // keep every core busy without the plot's merging of counts; fewer frames
   // than cores share the rest.
-  const int sideBySide = std::min(count, std::max(1, job.threads));
-  const int threadsEach = std::max(1, job.threads / sideBySide);
+  const ThreadBudget budget(job.threads);
+  const int sideBySide = std::min(count, budget.Threads());
+  const ThreadBudget eachFrame = budget.Share(sideBySide);
   const bool keepsStates = !job.statePattern.empty();
   // Kept states are what a stopped sweep goes on from: every frame in
   // flight keeps its own before the signal takes its course.
@@ -95,29 +97,29 @@ int RunSweep(const SweepJob& job, std::ostream& err) {
     // before any orbit is followed.
     CheckCanCreate(FrameFileName(job.picturePattern, job.first));
     if (keepsStates) CheckCanCreate(FrameFileName(job.statePattern, job.first));
-    SideBySide(
-        job.first, job.last, sideBySide,
-        [&](int frame) {
+    RunPieces(count, ThreadBudget(sideBySide), [&](int piece) {
+          // Once a signal waits, no other frame is begun.
+          if (stop && *stop) return;
+          const int frame = job.first + piece;
           try {
           const Recipe recipe = job.recipeOf(frame);
-          CountsJob counts{.recipe = recipe, .threads = threadsEach};
+          CountsJob counts{.recipe = recipe, .threads = eachFrame.Threads()};
           VisitCounts visits;
           if (keepsStates) {
             counts.statePath = FrameFileName(job.statePattern, frame);
-            counts.start = FrameStateToTakeUp(job, counts.statePath, recipe);
+            counts.start = FrameStateToTakeUp(job, counts.statePath, recipe, eachFrame);
             counts.stateFileFinished = counts.start && counts.start->state.record.countsComplete;
           }
           if (!CountFrom(std::move(counts), visits, [](const Progress&) {}, SignalStops::WhileCallerDefers)) return;
           const std::string picture = FrameFileName(job.picturePattern, frame);
-          WriteFileReplacing(picture, PictureFile(recipe, job.format, visits));
+          WriteFileReplacing(picture, PictureFile(recipe, job.format, visits, eachFrame));
           const auto& [a, b, c] = recipe.typedParams;
           // summed down to the picture's size by PictureFile
           lines[static_cast<std::size_t>(frame - job.first)] = ManifestLine{BaseName(picture), a, b, c, visits.Max()};
           } catch (const std::exception& fault) {
             throw FrameFailure(FailureMessage(fault, frame));
           }
-        },
-        stop);
+        });
     if (stop && *stop) return kExitFailed;  // the signal takes its course as the deferral ends
     WriteManifest(ManifestName(job.picturePattern, job.first, job.last, job.frames), lines);
     return kExitDone;

@@ -11,20 +11,21 @@ namespace {
 
 // Toned on the picture's own counts, or on a scale of others too.
 std::vector<std::uint8_t> Encoded(const Recipe& recipe, ImageFormat format, const VisitCounts& visits,
-                                  const CountTally* tally) {
+                                  const CountTally* tally, ThreadBudget threads) {
   const ColourRecipe& colours = recipe.colours;
   const std::optional<ToneScale> scale =
       tally ? std::optional(ToneScale{colours.tone, colours.shape, *tally}) : std::nullopt;
   if (colours.depth == 16) {
     const Samples16 picture =
-        scale ? ColourVisits16(visits, *scale, colours.palette, colours.background)
-              : ColourVisits16(visits, colours.tone, colours.palette, colours.shape, colours.background);
-    return EncodePng16(visits.width, visits.height, picture.channels, picture.samples, PictureTexts(recipe));
+        scale ? ColourVisits16(visits, *scale, colours.palette, threads, colours.background)
+              : ColourVisits16(visits, colours.tone, colours.palette, threads, colours.shape, colours.background);
+    return EncodePng16(visits.width, visits.height, picture.channels, picture.samples, threads, PictureTexts(recipe));
   }
   return EncodeImage(format, visits.width, visits.height,
-                     scale ? ColourVisits(visits, *scale, colours.palette, colours.background)
-                           : ColourVisits(visits, colours.tone, colours.palette, colours.shape, colours.background),
-                     PictureTexts(recipe));
+                     scale ? ColourVisits(visits, *scale, colours.palette, threads, colours.background)
+                           : ColourVisits(visits, colours.tone, colours.palette, threads, colours.shape,
+                                          colours.background),
+                     threads, PictureTexts(recipe));
 }
 
 }  // namespace
@@ -45,14 +46,15 @@ void SumDown(const ColourRecipe& colours, VisitCounts& visits) {
   if (colours.supersample > 1) visits = SumBlocks(visits, colours.supersample);
 }
 
-std::vector<std::uint8_t> PictureFile(const Recipe& recipe, ImageFormat format, VisitCounts& visits) {
+std::vector<std::uint8_t> PictureFile(const Recipe& recipe, ImageFormat format, VisitCounts& visits,
+                                      ThreadBudget threads) {
   SumDown(recipe.colours, visits);
-  return Encoded(recipe, format, visits, nullptr);
+  return Encoded(recipe, format, visits, nullptr, threads);
 }
 
 std::vector<std::uint8_t> PictureFileOnScale(const Recipe& recipe, ImageFormat format, const VisitCounts& summed,
-                                             const CountTally& tally) {
-  return Encoded(recipe, format, summed, &tally);
+                                             const CountTally& tally, ThreadBudget threads) {
+  return Encoded(recipe, format, summed, &tally, threads);
 }
 
 }  // namespace gyrel

@@ -9,6 +9,7 @@
 #include "ImageFile.h"
 #include "PngFile.h"
 #include "Recipe.h"
+#include "ThreadBudget.h"
 #include "Tone.h"
 #include "VisitCounts.h"
 
@@ -27,11 +28,13 @@ void SumDown(const ColourRecipe& colours, VisitCounts& visits);
 
 // The picture file of counts at the counted size: summed down to the
 // picture's size, toned and encoded as the recipe says, with its texts.
-std::vector<std::uint8_t> PictureFile(const Recipe& recipe, ImageFormat format, VisitCounts& visits);
+// Coloured and encoded on `threads`.
+std::vector<std::uint8_t> PictureFile(const Recipe& recipe, ImageFormat format, VisitCounts& visits,
+                                      ThreadBudget threads);
 
 // The picture file of counts summed down, toned on a scale that `tally`
 // makes of them and of other pictures' counts (a sweep's frames together).
 std::vector<std::uint8_t> PictureFileOnScale(const Recipe& recipe, ImageFormat format, const VisitCounts& summed,
-                                             const CountTally& tally);
+                                             const CountTally& tally, ThreadBudget threads);
 
 }  // namespace gyrel

@@ -46,10 +46,11 @@ ScanState ScanOf(const RenderRecord& record) {
   return scan;
 }
 
-KeptState ReadKeptState(const std::string& path, const RecipeOfRecord& recipeOf) {
+KeptState ReadKeptState(const std::string& path, const RecipeOfRecord& recipeOf, ThreadBudget threads) {
   const BoundedFileReader file(path);
   constexpr std::uint64_t kReadWhole = std::uint64_t{256} << 20;
-  RenderState state = file.Size() <= kReadWhole ? ReadState(file.ReadAll(kReadWhole)) : ReadState(file);
+  RenderState state =
+      file.Size() <= kReadWhole ? ReadState(file.ReadAll(kReadWhole), threads) : ReadState(file, threads);
   if (const std::string fault = InconsistencyOf(state); !fault.empty()) {
     throw StateFileError("damaged state file: " + fault);
   }

@@ -7,6 +7,7 @@
 #include "OrbitScan.h"
 #include "Recipe.h"
 #include "StateFile.h"
+#include "ThreadBudget.h"
 #include "VisitCounts.h"
 
 namespace gyrel {
@@ -26,7 +27,8 @@ using RecipeOfRecord = std::function<Recipe(const RenderRecord& record)>;
 // each), with its recipe. Throws FileReadError, and StateFileError where it
 // is no state file or one the program could not have left ("damaged state
 // file: ...").
-KeptState ReadKeptState(const std::string& path, const RecipeOfRecord& recipeOf);
+// The counts are inflated on `threads`.
+KeptState ReadKeptState(const std::string& path, const RecipeOfRecord& recipeOf, ThreadBudget threads);
 
 // The record of a render of `recipe` whose first pass has come to `scan`
 // and whose counts are complete or not.

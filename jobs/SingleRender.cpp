@@ -47,7 +47,7 @@ int RunRender(RenderJob job, const ReportProgress& report, const std::function<v
       RenderAttractor(RequestOf(job.recipe.counts, job.threads), visits, report);
     }
     endProgress();
-    const std::vector<std::uint8_t> file = PictureFile(job.recipe, job.files.format, visits);
+    const std::vector<std::uint8_t> file = PictureFile(job.recipe, job.files.format, visits, ThreadBudget(job.threads));
     // The picture last: a signal that ends the program while it saves
     // leaves either every file of the render or no picture, never a
     // picture beside counts of an earlier render or none.

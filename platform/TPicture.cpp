@@ -25,7 +25,9 @@ void TPicture::SaveToFile(const QString& fileName) const {
   const TCanvas& canvas = bitmap_->Canvas();
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) colours.push_back(canvas.Pixel(x, y));
-  const std::vector<std::uint8_t> file = gyrel::EncodeBmp24(width, height, colours);
+  // The window draws on one thread, and a picture of its size is laid out
+  // on that one in well under a millisecond.
+  const std::vector<std::uint8_t> file = gyrel::EncodeBmp24(width, height, colours, gyrel::ThreadBudget(1));
   try {
     gyrel::WriteFileReplacing(QFile::encodeName(fileName).toStdString(), file);
   } catch (const gyrel::FileCreateError& failure) {

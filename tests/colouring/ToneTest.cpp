@@ -9,6 +9,8 @@
 #include <set>
 #include <utility>
 
+#include "TestThreads.h"
+
 namespace gyrel {
 namespace {
 
@@ -28,7 +30,7 @@ std::vector<std::uint64_t> EveryCount() {
 TEST(ToneLevels, MoreVisitsAreNeverDarkerAndOnlyNoVisitIsBlack) {
   const std::vector<std::uint64_t> counts = EveryCount();
   for (const Tone tone : kLevelTones) {
-    const std::vector<std::uint8_t> levels = ToneLevels(tone, counts);
+    const std::vector<std::uint8_t> levels = ToneLevels(tone, counts, kTestThreads);
     ASSERT_EQ(levels.size(), counts.size());
     // The first 65536 pixels hold the counts 0, 1, 2, ... in order.
     EXPECT_EQ(levels[0], 0) << NameOf(tone);
@@ -51,9 +53,9 @@ TEST(ToneLevels, FollowTheirCurves) {
   const std::vector<std::uint8_t> sqrt = {0, level(0.1), level(0.5), 255};
   const std::vector<std::uint8_t> log = {0, level(std::log(2.0) / std::log(101.0)), level(std::log(26.0) / std::log(101.0)),
                                          255};
-  EXPECT_EQ(ToneLevels(Tone::Linear, counts), linear);
-  EXPECT_EQ(ToneLevels(Tone::Sqrt, counts), sqrt);
-  EXPECT_EQ(ToneLevels(Tone::Log, counts), log);
+  EXPECT_EQ(ToneLevels(Tone::Linear, counts, kTestThreads), linear);
+  EXPECT_EQ(ToneLevels(Tone::Sqrt, counts, kTestThreads), sqrt);
+  EXPECT_EQ(ToneLevels(Tone::Log, counts, kTestThreads), log);
 }
 
 TEST(ToneLevels, EqualisationGoesByTheShareOfVisitedPixels) {
@@ -61,7 +63,7 @@ TEST(ToneLevels, EqualisationGoesByTheShareOfVisitedPixels) {
   // twice (4/5), one ten times (all).
   const std::vector<std::uint64_t> counts = {0, 1, 1, 10, 1, 2, 0};
   const std::vector<std::uint8_t> expected = {0, 1 + 152, 1 + 152, 255, 1 + 152, 1 + 203, 0};
-  EXPECT_EQ(ToneLevels(Tone::EqHist, counts), expected);
+  EXPECT_EQ(ToneLevels(Tone::EqHist, counts, kTestThreads), expected);
 }
 
 // Counts are not capped: those past 65535 are told apart, by the curve
@@ -74,13 +76,13 @@ TEST(ToneLevels, CountsBeyondSixteenBitsFollowTheSameCurves) {
   const auto log = [&](std::uint64_t k) {
     return level(std::log1p(static_cast<double>(k)) / std::log1p(static_cast<double>(kBig)));
   };
-  EXPECT_EQ(ToneLevels(Tone::Linear, counts),
+  EXPECT_EQ(ToneLevels(Tone::Linear, counts, kTestThreads),
             (std::vector<std::uint8_t>{0, linear(65535), linear(65536), linear(100000), linear(kBig / 2), 255}));
-  EXPECT_EQ(ToneLevels(Tone::Log, counts),
+  EXPECT_EQ(ToneLevels(Tone::Log, counts, kTestThreads),
             (std::vector<std::uint8_t>{0, log(65535), log(65536), log(100000), log(kBig / 2), 255}));
   // Five visited pixels, one each at 1/5, 2/5 ... of the way.
   const auto share = [&](int fifths) { return level(fifths / 5.0); };
-  EXPECT_EQ(ToneLevels(Tone::EqHist, counts),
+  EXPECT_EQ(ToneLevels(Tone::EqHist, counts, kTestThreads),
             (std::vector<std::uint8_t>{0, share(1), share(2), share(3), share(4), 255}));
 }
 
@@ -94,7 +96,8 @@ TEST(ToneLevels, OfTheEnginesCountsAreThoseOfTheirFullValues) {
   const std::vector<std::uint64_t> full = {0, (std::uint64_t{1} << 32) + 70000, 5, 0xFFFFFFFF, std::uint64_t{3} << 32, 12};
   ASSERT_EQ(visits.Max(), std::uint64_t{3} << 32);
   for (std::size_t i = 0; i < full.size(); ++i) ASSERT_EQ(visits.Count(i), full[i]) << i;
-  for (const Tone tone : kLevelTones) EXPECT_EQ(ToneLevels(tone, visits), ToneLevels(tone, full)) << NameOf(tone);
+  for (const Tone tone : kLevelTones)
+    EXPECT_EQ(ToneLevels(tone, visits, kTestThreads), ToneLevels(tone, full, kTestThreads)) << NameOf(tone);
 }
 
 // Handed over in parts, a large picture's levels are its ToneLevels, each
@@ -106,11 +109,11 @@ TEST(ForToneLevels, HandsOverEveryPixelsLevelOnce) {
   for (std::size_t i = 0; i < visits.Pixels(); ++i) visits.low[i] = static_cast<std::uint32_t>(every[i % every.size()]);
   visits.carries = {{7, 1}, {150001, 2}};
   for (const Tone tone : kLevelTones) {
-    const std::vector<std::uint8_t> whole = ToneLevels(tone, visits);
+    const std::vector<std::uint8_t> whole = ToneLevels(tone, visits, kTestThreads);
     std::vector<std::uint8_t> parts(visits.Pixels(), 0);
     std::vector<int> times(visits.Pixels(), 0);
     std::mutex lock;
-    ForToneLevels(tone, visits, {}, [&](std::size_t first, std::span<const std::uint8_t> levels) {
+    ForToneLevels(tone, visits, {}, kTestThreads, [&](std::size_t first, std::span<const std::uint8_t> levels) {
       const std::lock_guard guard(lock);
       for (std::size_t i = 0; i < levels.size(); ++i) {
         parts[first + i] = levels[i];
@@ -124,10 +127,11 @@ TEST(ForToneLevels, HandsOverEveryPixelsLevelOnce) {
 
 TEST(ToneLevels, APictureWithoutVisitsStaysBlack) {
   for (const Tone tone : kLevelTones) {
-    EXPECT_EQ(ToneLevels(tone, std::vector<std::uint64_t>(7, 0)), std::vector<std::uint8_t>(7, 0)) << NameOf(tone);
-    EXPECT_TRUE(ToneLevels(tone, std::span<const std::uint64_t>{}).empty());
+    EXPECT_EQ(ToneLevels(tone, std::vector<std::uint64_t>(7, 0), kTestThreads), std::vector<std::uint8_t>(7, 0))
+        << NameOf(tone);
+    EXPECT_TRUE(ToneLevels(tone, std::span<const std::uint64_t>{}, kTestThreads).empty());
   }
-  EXPECT_THROW(ToneLevels(Tone::Legacy, std::vector<std::uint64_t>(3, 1)), std::invalid_argument);
+  EXPECT_THROW(ToneLevels(Tone::Legacy, std::vector<std::uint64_t>(3, 1), kTestThreads), std::invalid_argument);
 }
 
 // 1 + steps * t, rounded: the level of a visited pixel at either depth.
@@ -136,10 +140,10 @@ std::uint64_t LevelAt(double t, double steps) { return static_cast<std::uint64_t
 // The levels at 8 and at 16 bits, as wide integers to compare.
 std::vector<std::uint64_t> Levels(int depth, Tone tone, const std::vector<std::uint64_t>& counts, ToneShape shape) {
   if (depth == 8) {
-    const std::vector<std::uint8_t> levels = ToneLevels(tone, counts, shape);
+    const std::vector<std::uint8_t> levels = ToneLevels(tone, counts, kTestThreads, shape);
     return {levels.begin(), levels.end()};
   }
-  const std::vector<std::uint16_t> levels = ToneLevels16(tone, counts, shape);
+  const std::vector<std::uint16_t> levels = ToneLevels16(tone, counts, kTestThreads, shape);
   return {levels.begin(), levels.end()};
 }
 
@@ -190,14 +194,14 @@ TEST(ToneLevels, TheShapeAndTheDepthFollowTheirDefinitions) {
 TEST(ToneLevels, SixteenBitsSpanTheirWholeRange) {
   const std::vector<std::uint64_t> counts = EveryCount();
   for (const Tone tone : kLevelTones) {
-    const std::vector<std::uint16_t> levels = ToneLevels16(tone, counts);
+    const std::vector<std::uint16_t> levels = ToneLevels16(tone, counts, kTestThreads);
     EXPECT_EQ(levels[0], 0) << NameOf(tone);
     EXPECT_EQ(levels[65535], 65535) << NameOf(tone);
     for (std::size_t k = 1; k < 65536; ++k) ASSERT_GE(levels[k], levels[k - 1]) << NameOf(tone) << " at " << k;
     for (std::size_t i = 0; i < counts.size(); ++i) ASSERT_EQ(levels[i] == 0, counts[i] == 0) << NameOf(tone) << i;
   }
   // Linear, the counts 0 to 65535: 1 + 65534 k / 65535 rounded, a level for almost every count.
-  const std::vector<std::uint16_t> linear = ToneLevels16(Tone::Linear, counts);
+  const std::vector<std::uint16_t> linear = ToneLevels16(Tone::Linear, counts, kTestThreads);
   EXPECT_GT(std::set<std::uint16_t>(linear.begin(), linear.end()).size(), 65000u);
 }
 
@@ -205,8 +209,10 @@ TEST(ToneLevels, AShapeOutsideItsRangeIsRefused) {
   const std::vector<std::uint64_t> counts = {0, 1, 2};
   for (const ToneShape shape : {ToneShape{0, 0}, ToneShape{-1, 0}, ToneShape{1, 1}, ToneShape{1, -0.1},
                                 ToneShape{std::nan(""), 0}}) {
-    EXPECT_THROW(ToneLevels(Tone::Linear, counts, shape), std::invalid_argument) << shape.gamma << ' ' << shape.clip;
-    EXPECT_THROW(ToneLevels16(Tone::Log, counts, shape), std::invalid_argument) << shape.gamma << ' ' << shape.clip;
+    EXPECT_THROW(ToneLevels(Tone::Linear, counts, kTestThreads, shape), std::invalid_argument)
+        << shape.gamma << ' ' << shape.clip;
+    EXPECT_THROW(ToneLevels16(Tone::Log, counts, kTestThreads, shape), std::invalid_argument)
+        << shape.gamma << ' ' << shape.clip;
   }
 }
 
@@ -243,31 +249,35 @@ TEST(ToneScale, OfSeveralFramesGivesEachItsLevelsInAllOfThem) {
   const std::vector<VisitCounts> frames = Frames();
   const std::vector<std::uint64_t> all = AllCounts(frames);
   CountTally tally;
-  for (const VisitCounts& frame : frames) tally.Add(CountTally(frame));
+  for (const VisitCounts& frame : frames) tally.Add(CountTally(frame, kTestThreads));
   EXPECT_EQ(tally.Pixels(), all.size());
   EXPECT_EQ(tally.Max(), (std::uint64_t{1} << 33) - 1);
   for (const Tone tone : kLevelTones) {
     for (const ToneShape shape : {ToneShape{}, ToneShape{2.2, 0}, ToneShape{0.7, 0.15}}) {
       const ToneScale scale{tone, shape, tally};
-      const std::vector<std::uint8_t> levels = ToneLevels(tone, all, shape);
-      const std::vector<std::uint16_t> levels16 = ToneLevels16(tone, all, shape);
+      const std::vector<std::uint8_t> levels = ToneLevels(tone, all, kTestThreads, shape);
+      const std::vector<std::uint16_t> levels16 = ToneLevels16(tone, all, kTestThreads, shape);
       for (std::size_t f = 0; f < frames.size(); ++f) {
-        EXPECT_EQ(ToneLevels(scale, frames[f]), Slice(levels, f, 6)) << NameOf(tone) << ' ' << shape.clip << ' ' << f;
-        EXPECT_EQ(ToneLevels16(scale, frames[f]), Slice(levels16, f, 6)) << NameOf(tone) << ' ' << shape.clip << ' ' << f;
-        const ToneScale own{tone, shape, CountTally(frames[f])};
-        EXPECT_EQ(ToneLevels(own, frames[f]), ToneLevels(tone, frames[f], shape)) << NameOf(tone) << ' ' << f;
-        EXPECT_EQ(ToneLevels16(own, frames[f]), ToneLevels16(tone, frames[f], shape)) << NameOf(tone) << ' ' << f;
+        EXPECT_EQ(ToneLevels(scale, frames[f], kTestThreads), Slice(levels, f, 6))
+            << NameOf(tone) << ' ' << shape.clip << ' ' << f;
+        EXPECT_EQ(ToneLevels16(scale, frames[f], kTestThreads), Slice(levels16, f, 6))
+            << NameOf(tone) << ' ' << shape.clip << ' ' << f;
+        const ToneScale own{tone, shape, CountTally(frames[f], kTestThreads)};
+        EXPECT_EQ(ToneLevels(own, frames[f], kTestThreads), ToneLevels(tone, frames[f], kTestThreads, shape))
+            << NameOf(tone) << ' ' << f;
+        EXPECT_EQ(ToneLevels16(own, frames[f], kTestThreads), ToneLevels16(tone, frames[f], kTestThreads, shape))
+            << NameOf(tone) << ' ' << f;
       }
     }
   }
-  EXPECT_THROW(ToneLevels(ToneScale{Tone::Legacy, {}, tally}, frames[0]), std::invalid_argument);
-  EXPECT_THROW(ToneLevels(ToneScale{Tone::Log, {1, 1}, tally}, frames[0]), std::invalid_argument);
+  EXPECT_THROW(ToneLevels(ToneScale{Tone::Legacy, {}, tally}, frames[0], kTestThreads), std::invalid_argument);
+  EXPECT_THROW(ToneLevels(ToneScale{Tone::Log, {1, 1}, tally}, frames[0], kTestThreads), std::invalid_argument);
 }
 
 // A tally of the counts one by one is the sum of tallies of its parts.
 TEST(CountTally, HoldsEachCountsPixels) {
   const std::vector<std::uint64_t> counts = {0, 3, 3, 70000, 1, 0, 0, std::uint64_t{1} << 40};
-  const CountTally whole(counts);
+  const CountTally whole(counts, kTestThreads);
   EXPECT_EQ(whole.Pixels(), 8u);
   EXPECT_EQ(whole.Max(), std::uint64_t{1} << 40);
   ASSERT_EQ(whole.AtCounts().size(), 65536u);
@@ -277,13 +287,13 @@ TEST(CountTally, HoldsEachCountsPixels) {
   EXPECT_EQ(std::vector<std::uint64_t>(whole.LargeCounts().begin(), whole.LargeCounts().end()),
             (std::vector<std::uint64_t>{70000, std::uint64_t{1} << 40}));
   const std::span<const std::uint64_t> all = counts;
-  CountTally parts(all.first(3));
-  parts.Add(CountTally(all.subspan(3)));
+  CountTally parts(all.first(3), kTestThreads);
+  parts.Add(CountTally(all.subspan(3), kTestThreads));
   EXPECT_EQ(parts.Pixels(), whole.Pixels());
   EXPECT_EQ(parts.Max(), whole.Max());
   EXPECT_TRUE(std::ranges::equal(parts.AtCounts(), whole.AtCounts()));
   EXPECT_TRUE(std::ranges::equal(parts.LargeCounts(), whole.LargeCounts()));
-  const CountTally small(all.first(3));
+  const CountTally small(all.first(3), kTestThreads);
   EXPECT_EQ(small.AtCounts().size(), 4u);  // the counts 0 to 3
   EXPECT_EQ(CountTally().Pixels(), 0u);
 }

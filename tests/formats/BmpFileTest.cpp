@@ -4,6 +4,7 @@
 
 #include "ByteReaders.h"
 #include "ColourValues.h"
+#include "TestThreads.h"
 
 namespace gyrel {
 namespace {
@@ -12,7 +13,7 @@ TEST(EncodeBmp24, HeadersAndPaddedRowsFromTheBottom) {
   // Three pixels a row: 9 bytes, padded to 12.
   const std::vector<Colour> colours = Colours({0x0003E8, 0x123456, 0xFFFFFF,    // top row
                                                0x000000, 0xABCDEF, 0x010203});  // bottom row
-  const std::vector<std::uint8_t> file = EncodeBmp24(3, 2, colours);
+  const std::vector<std::uint8_t> file = EncodeBmp24(3, 2, colours, kTestThreads);
   ASSERT_EQ(file.size(), 14u + 40u + 2 * 12u);
   EXPECT_EQ(file[0], 'B');
   EXPECT_EQ(file[1], 'M');
@@ -34,13 +35,13 @@ TEST(EncodeBmp24, HeadersAndPaddedRowsFromTheBottom) {
 
 TEST(EncodeBmp24, RowsOfWholeWordsNeedNoPadding) {
   const std::vector<Colour> colours(4 * 3, Colour(0x00FF00));
-  const std::vector<std::uint8_t> file = EncodeBmp24(4, 3, colours);
+  const std::vector<std::uint8_t> file = EncodeBmp24(4, 3, colours, kTestThreads);
   EXPECT_EQ(file.size(), 54u + 3 * 12u);
 }
 
 TEST(EncodeBmp24, RefusesAMismatchedPicture) {
   const std::vector<Colour> colours(5);
-  EXPECT_THROW(EncodeBmp24(2, 3, colours), std::invalid_argument);
+  EXPECT_THROW(EncodeBmp24(2, 3, colours, kTestThreads), std::invalid_argument);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "PngFile.h"
 #include "PngTextReader.h"
 #include "TemporaryDirectory.h"
+#include "TestThreads.h"
 #include "ThrownText.h"
 
 namespace gyrel {
@@ -71,7 +72,7 @@ TEST(BoundedFileReader, ReadsAGrownFileNoFurtherThanTheBound) {
 // file, never read.
 TEST(BoundedFileReader, GivesThePngTextsAfterPixelsItNeverReads) {
   const TemporaryDirectory directory("gyrel-bounded");
-  const std::vector<Chunk> chunks = ChunksOf(EncodePng(1, 1, std::vector<Colour>{Black}));
+  const std::vector<Chunk> chunks = ChunksOf(EncodePng(1, 1, std::vector<Colour>{Black}, kTestThreads));
   const std::uint32_t pixelBytes = 0x7FFFFFFF;
   const Bytes head = FileOf({HeaderChunk(16384, 16384), ClaimingChunk("IDAT", pixelBytes, {})});
   const Bytes tail = FileOf({MakeChunk("tEXt", {'k', 0, 't'}), chunks.back()});

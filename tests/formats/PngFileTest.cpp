@@ -11,6 +11,7 @@
 #include "PictureComparison.h"
 #include "PngChunks.h"
 #include "PngTextReader.h"
+#include "TestThreads.h"
 #include "ThrownText.h"
 
 namespace gyrel {
@@ -35,7 +36,7 @@ const std::vector<Colour> kColours = Colours({0x0003E8, 0x123456, 0xFFFFFF,  // 
                                               0x000000, 0xABCDEF, 0x010203});
 
 TEST(EncodePng, HoldsThePixelsRowByRowFromTheTop) {
-  const Bytes file = EncodePng(3, 2, kColours);
+  const Bytes file = EncodePng(3, 2, kColours, kTestThreads);
   int width = 0, height = 0;
   EXPECT_PICTURE_EQ(DecodeColours(file, width, height), kColours, 3);
   EXPECT_EQ(width, 3);
@@ -46,21 +47,21 @@ TEST(EncodePng, WritesTheTextsBeforeThePixelsAndNothingElse) {
   const std::vector<PngText> texts = {{"Software", "gyrel-render 1.0.0"},
                                       {"Title", "Аттрактор"},  // not ASCII: an iTXt chunk
                                       {"gyrel-render options", "-a ' 1.5' -b 2"}};
-  const Bytes file = EncodePng(3, 2, kColours, texts);
+  const Bytes file = EncodePng(3, 2, kColours, kTestThreads, texts);
   std::vector<std::string> types;
   for (const Chunk& chunk : ChunksOf(file)) types.push_back(chunk.type);
   const std::vector<std::string> expected = {"IHDR", "tEXt", "iTXt", "tEXt", "IDAT", "IEND"};
   EXPECT_EQ(types, expected);
   EXPECT_EQ(ReadPngTexts(file), texts);
-  EXPECT_EQ(EncodePng(3, 2, kColours, texts), file) << "the same input gives the same bytes";
+  EXPECT_EQ(EncodePng(3, 2, kColours, kTestThreads, texts), file) << "the same input gives the same bytes";
 }
 
 TEST(EncodePng, RefusesAMismatchedPictureOrABadKeyword) {
-  EXPECT_THROW(EncodePng(2, 3, std::vector<Colour>(5)), std::invalid_argument);
-  EXPECT_THROW(EncodePng(0, 0, {}), std::invalid_argument);
+  EXPECT_THROW(EncodePng(2, 3, std::vector<Colour>(5), kTestThreads), std::invalid_argument);
+  EXPECT_THROW(EncodePng(0, 0, {}, kTestThreads), std::invalid_argument);
   for (const std::string& keyword : {std::string(), std::string(80, 'k'), std::string(" lead"), std::string("Заголовок")}) {
     const std::vector<PngText> texts = {{keyword, "text"}};
-    EXPECT_THROW(EncodePng(3, 2, kColours, texts), std::invalid_argument) << keyword;
+    EXPECT_THROW(EncodePng(3, 2, kColours, kTestThreads, texts), std::invalid_argument) << keyword;
   }
 }
 
@@ -142,8 +143,8 @@ TEST(EncodePng, GivesTheSameBytesAtAnyThreadCountAndLibpngReadsThemBack) {
                                    static_cast<std::uint8_t>(samples[3 * i + 2]));
     }
     const auto encode = [&](int threads) {
-      return c.depth == 8 ? EncodePng(c.width, c.height, colours, texts, threads)
-                          : EncodePng16(c.width, c.height, c.channels, samples, texts, threads);
+      return c.depth == 8 ? EncodePng(c.width, c.height, colours, ThreadBudget(threads), texts)
+                          : EncodePng16(c.width, c.height, c.channels, samples, ThreadBudget(threads), texts);
     };
     const Bytes file = encode(1);
     EXPECT_EQ(encode(2), file) << c.width << "x" << c.height;
@@ -167,13 +168,14 @@ TEST(EncodePng, GivesTheSameBytesAtAnyThreadCountAndLibpngReadsThemBack) {
 }
 
 TEST(EncodePng16, RefusesAMismatchedPicture) {
-  EXPECT_THROW(EncodePng16(2, 2, 2, std::vector<std::uint16_t>(8)), std::invalid_argument);
-  EXPECT_THROW(EncodePng16(2, 2, 3, std::vector<std::uint16_t>(4)), std::invalid_argument);
-  EXPECT_THROW(EncodePng16(0, 1, 1, {}), std::invalid_argument);
+  EXPECT_THROW(EncodePng16(2, 2, 2, std::vector<std::uint16_t>(8), kTestThreads), std::invalid_argument);
+  EXPECT_THROW(EncodePng16(2, 2, 3, std::vector<std::uint16_t>(4), kTestThreads), std::invalid_argument);
+  EXPECT_THROW(EncodePng16(0, 1, 1, {}, kTestThreads), std::invalid_argument);
 }
 
 TEST(ReadPngTexts, FindsTextsAfterThePixelsAndReadsLatin1) {
-  std::vector<Chunk> chunks = ChunksOf(EncodePng(3, 2, kColours, std::vector<PngText>{{"Title", "first"}}));
+  std::vector<Chunk> chunks =
+      ChunksOf(EncodePng(3, 2, kColours, kTestThreads, std::vector<PngText>{{"Title", "first"}}));
   ASSERT_EQ(chunks.size(), 4u);
   // After the pixels: a tEXt chunk in Latin-1 and a compressed zTXt one.
   chunks.insert(chunks.end() - 1, MakeChunk("tEXt", {'C', 'a', 'f', 0xE9, 0, 'n', 0xE9}));
@@ -189,7 +191,7 @@ TEST(ReadPngTexts, FindsTextsAfterThePixelsAndReadsLatin1) {
 }
 
 TEST(ReadPngTexts, RefusesWhatIsNotAWholePng) {
-  const Bytes good = EncodePng(3, 2, kColours, std::vector<PngText>{{"Title", "t"}});
+  const Bytes good = EncodePng(3, 2, kColours, kTestThreads, std::vector<PngText>{{"Title", "t"}});
   Bytes damaged = good;
   const std::vector<Chunk> chunks = ChunksOf(good);
   ASSERT_EQ(chunks[2].type, "IDAT");
@@ -216,7 +218,7 @@ TEST(ReadPngTexts, RefusesWhatIsNotAWholePng) {
 // Files made to cost a reader memory or time: each is refused, having read
 // no more than the limits allow, and says which limit it passes.
 TEST(ReadPngTexts, RefusesWhatPassesAGyrelPicturesLimits) {
-  const std::vector<Chunk> chunks = ChunksOf(EncodePng(3, 2, kColours));
+  const std::vector<Chunk> chunks = ChunksOf(EncodePng(3, 2, kColours, kTestThreads));
   const Chunk& header = chunks[0];
   const Chunk& pixels = chunks[1];
   const Chunk& end = chunks[2];
@@ -261,7 +263,7 @@ TEST(ReadPngTexts, RefusesWhatPassesAGyrelPicturesLimits) {
 // The pixels are passed over: a picture of the largest size that holds no
 // pixels worth the name still gives its texts.
 TEST(ReadPngTexts, PassesOverThePixels) {
-  const std::vector<Chunk> chunks = ChunksOf(EncodePng(3, 2, kColours));
+  const std::vector<Chunk> chunks = ChunksOf(EncodePng(3, 2, kColours, kTestThreads));
   const Bytes file = FileOf({HeaderChunk(16384, 16384), MakeChunk("tEXt", {'A', 0, 'a'}),
                              MakeChunk("IDAT", {'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'}),
                              MakeChunk("tEXt", {'B', 0, 'b'}), chunks.back()});

@@ -10,6 +10,7 @@
 #include "FirstVersionState.h"
 #include "PngFile.h"
 #include "TemporaryDirectory.h"
+#include "TestThreads.h"
 #include "ThrownText.h"
 
 namespace gyrel {
@@ -41,7 +42,7 @@ RenderState SampleState(int checkpoints = 3) {
   return state;
 }
 
-Bytes Encode(const RenderState& state) { return EncodeState(state.record, state.counts.View()); }
+Bytes Encode(const RenderState& state) { return EncodeState(state.record, state.counts.View(), kTestThreads); }
 
 // Where the fields after the checkpoints start, for the sample's texts.
 constexpr std::size_t kCheckpointCountAt = 94;
@@ -62,13 +63,13 @@ Bytes FirstVersionOf(const RenderState& state) { return gyrel::FirstVersionOf(En
 TEST(StateFile, ReadsBackWhatWasWrittenAndReencodesToTheSameBytes) {
   const RenderState state = SampleState();
   const Bytes file = Encode(state);
-  EXPECT_EQ(ReadState(file), state);
-  EXPECT_EQ(Encode(ReadState(file)), file);
+  EXPECT_EQ(ReadState(file, kTestThreads), state);
+  EXPECT_EQ(Encode(ReadState(file, kTestThreads)), file);
 
   const TemporaryDirectory directory;
   const std::string path = (directory / "render.state").string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
-  EXPECT_EQ(ReadState(BoundedFileReader(path)), state);
+  EXPECT_EQ(ReadState(BoundedFileReader(path), kTestThreads), state);
 }
 
 // A picture of 1920x1080, mostly unvisited, hot in a band: its counts
@@ -84,32 +85,35 @@ TEST(StateFile, CompressesLargeCountsAndReadsThemBack) {
   RenderState state = LargeState();
   const Bytes file = Encode(state);
   EXPECT_LT(file.size(), state.counts.low.size() * 4 / 4);
-  EXPECT_EQ(ReadState(file), state);
+  EXPECT_EQ(ReadState(file, kTestThreads), state);
 
   // All zero (a render stopped in its first pass) inflates at deflate's
   // largest ratio and must still be taken.
   std::fill(state.counts.low.begin(), state.counts.low.end(), 0);
   state.counts.carries.clear();
-  EXPECT_EQ(ReadState(Encode(state)), state);
+  EXPECT_EQ(ReadState(Encode(state), kTestThreads), state);
 }
 
 TEST(StateFile, WritesTheSameBytesAtEveryThreadCount) {
   const RenderState state = LargeState();
-  const Bytes file = EncodeState(state.record, state.counts.View(), 1);
-  for (const int threads : {2, 3, 16}) EXPECT_EQ(EncodeState(state.record, state.counts.View(), threads), file) << threads;
+  const Bytes file = EncodeState(state.record, state.counts.View(), ThreadBudget(1));
+  for (const int threads : {2, 3, 16}) {
+    EXPECT_EQ(EncodeState(state.record, state.counts.View(), ThreadBudget(threads)), file) << threads;
+    EXPECT_EQ(ReadState(file, ThreadBudget(threads)), state) << threads;
+  }
 }
 
 TEST(StateFile, ReadsTheFirstVersionAsItWasWritten) {
   for (const RenderState& state : {SampleState(), LargeState()}) {
     const Bytes first = FirstVersionOf(state);
     EXPECT_EQ(first[8], 1);
-    EXPECT_EQ(ReadState(first), state);
+    EXPECT_EQ(ReadState(first, kTestThreads), state);
     // Written again, it takes this version.
-    EXPECT_EQ(Encode(ReadState(first)), Encode(state));
+    EXPECT_EQ(Encode(ReadState(first, kTestThreads)), Encode(state));
     const TemporaryDirectory directory;
     const std::string path = (directory / "first.state").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(first.data()), static_cast<long>(first.size()));
-    EXPECT_EQ(ReadState(BoundedFileReader(path)), state);
+    EXPECT_EQ(ReadState(BoundedFileReader(path), kTestThreads), state);
   }
 }
 
@@ -125,7 +129,7 @@ TEST(StateFile, RefusesAFileThatIsNotAWholeStateOfAVersionItReads) {
   };
   const std::vector<Fault> faults = {
       {"empty", [](Bytes& f) { f.clear(); }, "not a Gyrel state file"},
-      {"a PNG", [](Bytes& f) { f = EncodePng(1, 1, std::vector<Colour>(1)); }, "not a Gyrel state file"},
+      {"a PNG", [](Bytes& f) { f = EncodePng(1, 1, std::vector<Colour>(1), kTestThreads); }, "not a Gyrel state file"},
       {"bad magic", [](Bytes& f) { f[1] = 'g'; }, "not a Gyrel state file"},
       {"a later version", [](Bytes& f) { f[8] = 3; }, "version 3, this program reads versions 1 to 2"},
       {"version 0", [](Bytes& f) { f[8] = 0; }, "version 0, this program reads versions 1 to 2"},
@@ -148,16 +152,18 @@ TEST(StateFile, RefusesAFileThatIsNotAWholeStateOfAVersionItReads) {
       {"a size its bytes cannot hold", [&](Bytes& f) { PutLE32(f, widthAt, 60000); }, "too short to hold its counts"},
       {"a flag neither 0 nor 1", [&](Bytes& f) { f[widthAt + 8] = 2; }, "neither 0 nor 1"},
       {"more steps done than asked", [](Bytes& f) { f[41 + 7] = 0x7F; }, "more steps are done"},
-      {"high words out of order", [&](Bytes& f) {
+      {"high words out of order",
+       [&](Bytes& f) {
          const std::size_t carryAt = optionsAt + 4 + SampleState().record.options.size() + 4;
          PutLE32(f, carryAt, 6);
-       }, "high words"},
+       },
+       "high words"},
   };
   for (const Fault& fault : faults) {
     Bytes file = good;
     fault.damage(file);
     // A refusal is said in one line.
-    EXPECT_THROW_MSG_THAT(ReadState(file), StateFileError,
+    EXPECT_THROW_MSG_THAT(ReadState(file, kTestThreads), StateFileError,
                           ::testing::AllOf(HasSubstr(fault.message), ::testing::Not(HasSubstr("\n"))))
         << fault.what << " (version " << version << ")";
   }
@@ -195,7 +201,7 @@ TEST(StateFile, RefusesCountsInPiecesThatDoNotFit) {
   for (const Fault& fault : faults) {
     Bytes file = good;
     fault.damage(file);
-    EXPECT_THROW_MSG_THAT(ReadState(file), StateFileError,
+    EXPECT_THROW_MSG_THAT(ReadState(file, kTestThreads), StateFileError,
                           ::testing::AllOf(HasSubstr(fault.message), ::testing::Not(HasSubstr("\n"))))
         << fault.what;
   }

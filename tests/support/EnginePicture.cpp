@@ -3,6 +3,7 @@
 #include "ExtendedOfLongDouble.h"
 #include "Colouring.h"
 #include "Renderer.h"
+#include "TestThreads.h"
 
 namespace gyrel {
 
@@ -11,7 +12,7 @@ MapParams Params(long double a, long double b, long double c) { return {ToReal6(
 std::vector<Colour> EnginePicture(const MapParams& params, std::int64_t n, int width, int height) {
   VisitCounts visits;
   RenderAttractor({params, n, width, height}, visits, [](const Progress&) {});
-  return ColourVisits(visits, Tone::Legacy, Palette::Grey);
+  return ColourVisits(visits, Tone::Legacy, Palette::Grey, kTestThreads);
 }
 
 }  // namespace gyrel

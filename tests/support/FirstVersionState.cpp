@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include "StateFile.h"
+#include "TestThreads.h"
 
 namespace gyrel {
 namespace {
@@ -23,7 +24,7 @@ std::size_t CountsAt(const RenderState& state) {
 }  // namespace
 
 std::vector<std::uint8_t> FirstVersionOf(std::span<const std::uint8_t> file) {
-  const RenderState state = ReadState(file);
+  const RenderState state = ReadState(file, kTestThreads);
   std::vector<std::uint8_t> first(file.begin(), file.begin() + static_cast<long>(CountsAt(state)));
   PutLE32(first, 8, 1);
   std::vector<std::uint8_t> plain;

@@ -27,6 +27,7 @@
 #include "SampleReduction.h"
 #include "StateFile.h"
 #include "TemporaryDirectory.h"
+#include "TestThreads.h"
 
 namespace gyrel {
 namespace {
@@ -67,7 +68,7 @@ class GyrelRenderCommonScale : public testing::Test {
   }
   // The counts frame `frame`'s state keeps, summed down to its picture's size.
   VisitCounts PictureCounts(int frame) const {
-    VisitCounts visits = VisitsOf(ReadState(BoundedFileReader(Frame("f-%02d.state", frame))).counts);
+    VisitCounts visits = VisitsOf(ReadState(BoundedFileReader(Frame("f-%02d.state", frame)), kTestThreads).counts);
     return SumBlocks(visits, kSupersample);
   }
   // Every frame's picture counts in one picture, the one under the other.
@@ -122,9 +123,11 @@ TEST_F(GyrelRenderCommonScale, EachFrameIsItsPartOfAPictureOfAllFrames) {
   for (const auto& row : kColourings) {
     const Outcome outcome = Run(std::string("--common-scale 'f-%02d.state' --frames 5 ") + row.options + " -o 'c-%d.png'");
     ASSERT_EQ(outcome.status, 0) << row.options << ": " << outcome.err;
-    const std::vector<Colour> colours = ColourVisits(all, row.tone, row.palette, row.shape, row.background);
-    const Samples16 samples = row.depth == 16 ? ColourVisits16(all, row.tone, row.palette, row.shape, row.background)
-                                              : Samples16{};
+    const std::vector<Colour> colours =
+        ColourVisits(all, row.tone, row.palette, kTestThreads, row.shape, row.background);
+    const Samples16 samples = row.depth == 16
+                                  ? ColourVisits16(all, row.tone, row.palette, kTestThreads, row.shape, row.background)
+                                  : Samples16{};
     int unlikeOwn = 0;
     for (int frame = 1; frame <= kFrames; ++frame) {
       const std::vector<std::uint8_t> file = ReadBytes(Frame("c-%d.png", frame));
@@ -134,11 +137,11 @@ TEST_F(GyrelRenderCommonScale, EachFrameIsItsPartOfAPictureOfAllFrames) {
       if (row.depth == 16) {
         const auto channels = static_cast<std::size_t>(samples.channels);
         const std::span<const std::uint16_t> part(samples.samples.data() + at * channels, pixels * channels);
-        expected = EncodePng16(kWidth, kHeight, samples.channels, part, texts);
+        expected = EncodePng16(kWidth, kHeight, samples.channels, part, kTestThreads, texts);
       } else {
         const std::vector<Colour> part(colours.begin() + static_cast<std::ptrdiff_t>(at),
                                        colours.begin() + static_cast<std::ptrdiff_t>(at + pixels));
-        expected = EncodeImage(ImageFormat::Png, kWidth, kHeight, part, texts);
+        expected = EncodeImage(ImageFormat::Png, kWidth, kHeight, part, kTestThreads, texts);
       }
       EXPECT_EQ(file, expected) << row.options << ", frame " << frame;
       ASSERT_EQ(Run("--from '" + Frame("f-%02d.state", frame) + "' " + row.options + " -o own.png").status, 0);
@@ -226,11 +229,11 @@ TEST_F(GyrelRenderCommonScale, FaultsAreOneLineAndExitTwoAndLoseNothing) {
   fs::copy_file(Path("g-02.state"), Path("size-2.state"), fs::copy_options::overwrite_existing);
   ASSERT_EQ(Run("--from '" + Path("f-03.state") + "' --tone sqrt -o t.png --state tone.state").status, 0);
   fs::rename(Path("tone.state"), Path("tone-3.state"));
-  RenderState unfinished = ReadState(BoundedFileReader(Path("f-04.state")));
+  RenderState unfinished = ReadState(BoundedFileReader(Path("f-04.state")), kTestThreads);
   unfinished.record.countsComplete = false;
   std::vector<CountCarry> carries;
   const VisitCounts counts = VisitsOf(unfinished.counts);
-  const std::vector<std::uint8_t> state = EncodeState(unfinished.record, ViewOf(counts, carries));
+  const std::vector<std::uint8_t> state = EncodeState(unfinished.record, ViewOf(counts, carries), kTestThreads);
   WriteFileReplacing(Path("unfinished-4.state"), state);
 
   const auto before = Snapshot();

@@ -27,6 +27,7 @@
 #include "Renderer.h"
 #include "StateFile.h"
 #include "TemporaryDirectory.h"
+#include "TestThreads.h"
 
 namespace gyrel {
 namespace {
@@ -219,7 +220,7 @@ TEST_P(TakenUp, ARenderStoppedBySignalsAndRunAgainEndsAsAnUnbrokenOne) {
         continue;
       }
       // Complete counts: stopped while the picture was being written.
-      const RenderState state = ReadState(ReadBytes(Path("taken.state")));
+      const RenderState state = ReadState(ReadBytes(Path("taken.state")), kTestThreads);
       if (!stoppedInTheFirstPass) {
         stoppedInTheFirstPass = !state.record.firstPass.complete;
         if (!stoppedInTheFirstPass) firstDelay /= 2;

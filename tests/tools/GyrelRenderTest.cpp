@@ -34,6 +34,7 @@
 #include "PngTextReader.h"
 #include "Renderer.h"
 #include "TemporaryDirectory.h"
+#include "TestThreads.h"
 
 namespace gyrel {
 namespace {
@@ -379,7 +380,7 @@ std::vector<Colour> ToneAndPalettePicture(const MapParams& params, int n, int wi
                                                   Palette palette) {
   VisitCounts visits;
   RenderAttractor({params, n, width, height}, visits, [](const Progress&) {});
-  return ColourVisits(visits, tone, palette);
+  return ColourVisits(visits, tone, palette, kTestThreads);
 }
 
 TEST_F(GyrelRender, TonesAndPalettesColourTheVisits) {
@@ -439,7 +440,7 @@ TEST_F(GyrelRender, SupersamplingSumsTheCountsOfATwiceAsLargePicture) {
     const Picture picture = DecodePng(Path("two.png"));
     ASSERT_EQ(picture.width, 61);
     ASSERT_EQ(picture.height, 47);
-    EXPECT_PICTURE_EQ(picture.colours, ColourVisits(summed, tone, Palette::Magma), 61) << toneOption;
+    EXPECT_PICTURE_EQ(picture.colours, ColourVisits(summed, tone, Palette::Magma, kTestThreads), 61) << toneOption;
     EXPECT_NE(ReadPngTexts(ReadBytes(Path("two.png"))).back().text.find("--size 61x47 --supersample 2 --tone"),
               std::string::npos)
         << "the picture keeps K";
@@ -534,7 +535,7 @@ TEST_F(GyrelRender, TheToneIsShapedAndThePngSaysHow) {
     const Outcome outcome = Run(base + " " + c.options + " -o '" + Path("shaped.png") + "'");
     ASSERT_EQ(outcome.status, 0) << c.options << ": " << outcome.err;
     EXPECT_PICTURE_EQ(DecodePng(Path("shaped.png")).colours,
-                      ColourVisits(visits, Tone::Sqrt, Palette::Magma, c.shape, c.background), 120)
+                      ColourVisits(visits, Tone::Sqrt, Palette::Magma, kTestThreads, c.shape, c.background), 120)
         << c.options;
     EXPECT_EQ(ReadPngTexts(ReadBytes(Path("shaped.png"))).back().text,
               "-a -1.1 -b 0.2 -c 2 --iterations 30000 --size 120x90 --tone sqrt --palette magma" + c.kept)
@@ -549,8 +550,9 @@ TEST_F(GyrelRender, TheToneIsShapedAndThePngSaysHow) {
   ASSERT_EQ(Run("-a -1.1 -b 0.2 -c 2 -n 30000 --size 120x90 --background '#204060' -o '" + Path("legacy.bmp") + "'")
                 .status,
             0);
-  EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("legacy.bmp"))).colours,
-                    ColourVisits(visits, Tone::Legacy, Palette::Grey, {}, Colour::FromRgb(0x20, 0x40, 0x60)), 120);
+  EXPECT_PICTURE_EQ(
+      DecodeBmp24(ReadBytes(Path("legacy.bmp"))).colours,
+      ColourVisits(visits, Tone::Legacy, Palette::Grey, kTestThreads, {}, Colour::FromRgb(0x20, 0x40, 0x60)), 120);
 }
 
 TEST_F(GyrelRender, SixteenBitPicturesHoldTheToneAtSixteenBits) {
@@ -573,16 +575,17 @@ TEST_F(GyrelRender, SixteenBitPicturesHoldTheToneAtSixteenBits) {
     const Outcome outcome = Run(options + " --depth 16 -o '" + Path("deep.png") + "'");
     ASSERT_EQ(outcome.status, 0) << c.options << ": " << outcome.err;
     const Samples16 picture = DecodePng16(Path("deep.png"));
-    const Samples16 expected = ColourVisits16(visits, c.tone, c.palette, c.shape, c.background);
+    const Samples16 expected = ColourVisits16(visits, c.tone, c.palette, kTestThreads, c.shape, c.background);
     ASSERT_EQ(picture.channels, c.channels) << c.options;
     EXPECT_EQ(picture.samples, expected.samples) << c.options;
     if (c.channels == 1) {
-      EXPECT_EQ(picture.samples, ToneLevels16(c.tone, visits, c.shape)) << "grey is the 16-bit level itself";
+      EXPECT_EQ(picture.samples, ToneLevels16(c.tone, visits, kTestThreads, c.shape))
+          << "grey is the 16-bit level itself";
     }
     // The same options at 8 bits give the tone's 8-bit levels, not the 16-bit ones cut.
     ASSERT_EQ(Run(options + " -o '" + Path("shallow.png") + "'").status, 0);
     EXPECT_PICTURE_EQ(DecodePng(Path("shallow.png")).colours,
-                      ColourVisits(visits, c.tone, c.palette, c.shape, c.background), 70)
+                      ColourVisits(visits, c.tone, c.palette, kTestThreads, c.shape, c.background), 70)
         << c.options;
   }
 }
@@ -628,7 +631,8 @@ TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {
     return (pictures / name).string();
   };
   const std::vector<Colour> colours(4 * 3, Colour(0x0003E8));
-  const std::vector<std::uint8_t> good = EncodePng(4, 3, colours, std::vector<PngText>{{"gyrel-render options", "-n"}});
+  const std::vector<std::uint8_t> good =
+      EncodePng(4, 3, colours, kTestThreads, std::vector<PngText>{{"gyrel-render options", "-n"}});
   // Files made to cost the reader memory or time, each around a picture's
   // own chunks.
   const std::vector<Chunk> chunks = ChunksOf(good);
@@ -644,25 +648,28 @@ TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {
     std::string fault;
   };
   for (const Case& c :
-       {Case{(pictures / "missing.png").string(), "cannot read '" + (pictures / "missing.png").string() +
-                                                      "': No such file or directory"},
+       {Case{(pictures / "missing.png").string(),
+             "cannot read '" + (pictures / "missing.png").string() + "': No such file or directory"},
         Case{pictures.string(), "cannot read '" + pictures.string() + "': Is a directory"},
         Case{"", "--from: '' is not a file name"},
         Case{write("plain.bmp", {'B', 'M', 0, 0}), "plain.bmp': neither a PNG picture nor a Gyrel state file"},
-        Case{write("notes.txt", {'-', 'a', ' ', '2', '\n'}), "notes.txt': neither a PNG picture nor a Gyrel state file"},
+        Case{write("notes.txt", {'-', 'a', ' ', '2', '\n'}),
+             "notes.txt': neither a PNG picture nor a Gyrel state file"},
         Case{write("empty", {}), "empty': neither a PNG picture nor a Gyrel state file"},
-        Case{write("bare.png", EncodePng(4, 3, colours)), "bare.png' holds no options of gyrel-render"},
-        Case{write("titled.png", EncodePng(4, 3, colours, std::vector<PngText>{{"Title", "-a 2"}})),
+        Case{write("bare.png", EncodePng(4, 3, colours, kTestThreads)), "bare.png' holds no options of gyrel-render"},
+        Case{write("titled.png", EncodePng(4, 3, colours, kTestThreads, std::vector<PngText>{{"Title", "-a 2"}})),
              "titled.png' holds no options"},
-        Case{write("elsewhere.png",
-                   EncodePng(4, 3, colours, std::vector<PngText>{{"gyrel-render options", "-o /tmp/x.png"}})),
+        Case{write("elsewhere.png", EncodePng(4, 3, colours, kTestThreads,
+                                              std::vector<PngText>{{"gyrel-render options", "-o /tmp/x.png"}})),
              "its options cannot be read: '-o' is not an option that decides the picture"},
-        Case{write("wrong.png", EncodePng(4, 3, colours, std::vector<PngText>{{"gyrel-render options", "-a x"}})),
+        Case{write("wrong.png",
+                   EncodePng(4, 3, colours, kTestThreads, std::vector<PngText>{{"gyrel-render options", "-a x"}})),
              "-a: 'x' is not a number"},
         Case{write("cut.png", std::vector<std::uint8_t>(good.begin(), good.end() - 20)), "cut.png': damaged PNG file"},
         Case{(pictures / "fifo.png").string(), "fifo.png': not a regular file"},
         Case{"/dev/zero", "cannot read '/dev/zero': not a regular file"},
-        Case{write("many.png", FileOf(manyTexts)), "many.png': too large for a Gyrel picture: a compressed text inflates to more than"},
+        Case{write("many.png", FileOf(manyTexts)),
+             "many.png': too large for a Gyrel picture: a compressed text inflates to more than"},
         Case{write("claims.png", FileOf({chunks[0], ClaimingChunk("tEXt", 0x7FFFFFF0, {'k', 0}), chunks[3]})),
              "claims.png': too large for a Gyrel picture: a text chunk of 2147483632 bytes"},
         Case{write("huge.png", FileOf({HeaderChunk(65535, 65535), chunks[1], chunks[2], chunks[3]})),

@@ -22,6 +22,7 @@
 #include "BmpPicture.h"
 #include "FileSizeLimit.h"
 #include "SignalCleanup.h"
+#include "TestThreads.h"
 #include "UiTestsProgram.h"
 #include "WindowFixture.h"
 
@@ -40,7 +41,7 @@ void Put(const QString& path, const QByteArray& contents) {
 }
 
 QByteArray Bmp(int width, int height, const std::vector<gyrel::Colour>& colours) {
-  const std::vector<std::uint8_t> bytes = gyrel::EncodeBmp24(width, height, colours);
+  const std::vector<std::uint8_t> bytes = gyrel::EncodeBmp24(width, height, colours, gyrel::kTestThreads);
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 

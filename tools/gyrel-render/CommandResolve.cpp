@@ -62,9 +62,9 @@ Recipe RecipeOfKeptOptions(const RenderRecord& record) {
 }
 
 // A state file read whole, or refused as a usage fault naming `option`.
-KeptState StateIn(const std::string& option, const std::string& path) {
+KeptState StateIn(const std::string& option, const std::string& path, ThreadBudget threads) {
   try {
-    return ReadKeptState(path, RecipeOfKeptOptions);
+    return ReadKeptState(path, RecipeOfKeptOptions, threads);
   } catch (const FileReadError& failure) {
     throw UnreadablePicture{path, failure.what(), option};
   } catch (const StateFileError& failure) {
@@ -85,14 +85,14 @@ bool StartsAsAPng(const BoundedFileReader& file) {
 
 // The options a PNG or a state file of gyrel-render keeps, as (option,
 // value) pairs named without their dashes; a state file's state too.
-OptionPairs OptionsKeptIn(const std::string& path, std::optional<KeptState>& state) {
+OptionPairs OptionsKeptIn(const std::string& path, std::optional<KeptState>& state, ThreadBudget threads) {
   std::vector<PngText> texts;
   const std::string prefix = "--from: " + QuotedFileName(path);
   state.reset();
   try {
     const BoundedFileReader file(path);
     if (StartsAsAStateFile(file)) {
-      state = StateIn("--from", path);
+      state = StateIn("--from", path, threads);
       return SplitPictureOptions(state->state.record.options);  // read once already
     }
     if (!StartsAsAPng(file)) throw UsageFault{prefix + ": neither a PNG picture nor a Gyrel state file"};
@@ -146,7 +146,7 @@ std::vector<Given> WithPictureOptions(std::vector<Given> given, const OptionPair
 
 // The --state file's state where it exists, to be taken up: a file that
 // is no state file, or one of another render, is not overwritten.
-std::optional<KeptState> StateToTakeUp(const std::string& path, const CountsRecipe& wanted) {
+std::optional<KeptState> StateToTakeUp(const std::string& path, const CountsRecipe& wanted, ThreadBudget threads) {
   std::optional<BoundedFileReader> file;
   try {
     file.emplace(path);
@@ -156,7 +156,7 @@ std::optional<KeptState> StateToTakeUp(const std::string& path, const CountsReci
     throw UnreadablePicture{path, failure.what(), "--state"};
   }
   file.reset();
-  KeptState kept = StateIn("--state", path);
+  KeptState kept = StateIn("--state", path, threads);
   if (const std::string mismatch = MismatchOf(kept, wanted); !mismatch.empty()) {
     throw UsageFault{"--state: " + QuotedFileName(path) + ": " + mismatch +
                      "; give another file, or take it up with --from"};
@@ -199,7 +199,9 @@ std::string InapplicableIn(const std::vector<Given>& given, const RenderOptions&
 ParsedCommandLine ResolveCommandLine(CommandLineValues values) {
   std::vector<Given>& given = values.given;
   RenderOptions commandLine;
+  commandLine.threads = UsableCores();
   for (const Given& value : given) value.option->store(commandLine, value.text);
+  const ThreadBudget threads(commandLine.threads);  // for the states read
   const bool commonScale = !commandLine.commonScaleStates.empty();
   // A sweep's --state, and --common-scale, name patterns of files, not files.
   const bool sweeps = commandLine.sweep.parameter != 0 || commonScale;
@@ -214,7 +216,7 @@ ParsedCommandLine ResolveCommandLine(CommandLineValues values) {
     OptionPairs pairs;
     for (const std::string& path : values.fromPaths) {
       if (path.empty()) throw UsageFault{"--from: '' is not a file name"};
-      pairs = OptionsKeptIn(path, fromState);
+      pairs = OptionsKeptIn(path, fromState, threads);
       fromStatePath = fromState ? path : std::string();
     }
     given = WithPictureOptions(std::move(given), pairs);
@@ -260,7 +262,7 @@ ParsedCommandLine ResolveCommandLine(CommandLineValues values) {
                          "; give another file, or take it up with --from"};
       }
       result.stateFileFinished = fromState->state.record.countsComplete;
-    } else if (std::optional<KeptState> there = StateToTakeUp(options.statePath, *wanted)) {
+    } else if (std::optional<KeptState> there = StateToTakeUp(options.statePath, *wanted, threads)) {
       result.stateFileFinished = there->state.record.countsComplete;
       if (!fromState || !fromMismatch.empty()) result.start = std::move(there);
     }

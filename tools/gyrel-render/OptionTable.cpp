@@ -343,14 +343,15 @@ const std::array kTable = {
     // are not the user's.
     RenderOption{.names = "--threads",
                  .valueName = "N",
-                 .help = "threads of the second pass (default: the usable cores; 1: all on one)",
-                 .manual = "The threads N that count the second pass and write a state file, from 1 to 1024; by "
-                           "default one for each processor the process may run on (its affinity mask, as taskset "
-                           "or a batch system sets it), at most 1024. The first pass follows the orbit on one "
-                           "thread whatever N, since each point needs the one before; --threads 1 runs both "
-                           "passes on one thread. A PNG is compressed on every processor the process may use. "
-                           "With --sweep or --common-scale, up to N frames are made side by side, each on N "
-                           "divided by their number. Every N writes the same bytes and fails the same way.",
+                 .help = "threads of every stage, the main one among them (default: the usable cores; 1: all on one)",
+                 .manual = "The threads N that gyrel-render runs at once, its main one among them, from 1 to 1024; "
+                           "by default one for each processor the process may run on (its affinity mask, as "
+                           "taskset or a batch system sets it), at most 1024. N holds for every stage: the plot, "
+                           "the state read and written, the colouring and the picture's compression. The first "
+                           "pass follows the orbit on one thread whatever N, since each point needs the one "
+                           "before; --threads 1 runs everything on one thread. With --sweep or --common-scale, "
+                           "up to N frames are made side by side, each on N divided by their number. Every N "
+                           "writes the same bytes and fails the same way.",
                  .check = CheckCount<1, kMaxThreads>,
                  .store = [](RenderOptions& options,
                              const std::string& text) { options.threads = *ParseCount(text, 1, kMaxThreads); },

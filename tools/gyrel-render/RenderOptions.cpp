@@ -9,7 +9,7 @@
 #include "CommandLine.h"
 #include "ExitStatus.h"
 #include "OptionTable.h"
-#include "ParallelRun.h"
+#include "ProcessorsAllowed.h"
 #include "QuotedFileName.h"
 
 namespace gyrel {
@@ -23,7 +23,7 @@ std::string VersionText() {
          "There is NO WARRANTY, to the extent permitted by law.";
 }
 
-int UsableCores() { return std::min(ProcessorsAllowed(), kMaxThreads); }
+int UsableCores() { return std::min(ProcessorsAllowed().Threads(), kMaxThreads); }
 
 ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app("Draws the attractor of the hopalong map x' = y - sign(x) sqrt(|b x - c|), y' = a - x\n"
