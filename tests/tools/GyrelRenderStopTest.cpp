@@ -22,6 +22,7 @@
 #include "StartedProgram.h"
 #include "StateFile.h"
 #include "TemporaryDirectory.h"
+#include "TestThreads.h"
 
 namespace gyrel {
 namespace {
@@ -137,6 +138,8 @@ TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedStaysAsItWas) {
   const std::string timed = orbit + "--from T.state --state T.state --size 80x60 -n 16000000 -o t.png";
   ASSERT_EQ(RunProgram(GyrelRenderProgram(), timed, dir_).status, 0);
   const Clock::duration took = Clock::now() - started;
+  // What the extension leaves once its counts are done, before its picture.
+  const std::vector<std::uint8_t> extended = ReadBytes(dir_ / "T.state");
 
   for (const int signal : kSignals) {
     int stopped = 0;
@@ -156,8 +159,15 @@ TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedStaysAsItWas) {
       }
       ++stopped;
       EXPECT_TRUE(ending.Signalled(signal)) << ending.Text();
-      EXPECT_EQ(ReadBytes(dir_ / "S.state"), finished) << "signal " << signal << ", run " << run;
+      // The old finished state, or (stopped between the state and the
+      // picture) the new finished one: nothing in between.
+      const std::vector<std::uint8_t> now = ReadBytes(dir_ / "S.state");
+      EXPECT_TRUE(now == finished || now == extended)
+          << "signal " << signal << ", run " << run << ": a state of " << ReadState(now, kTestThreads).record.firstPass.stepsDone
+          << " steps, counts complete " << ReadState(now, kTestThreads).record.countsComplete;
       EXPECT_FALSE(fs::exists(dir_ / "e.png")) << "signal " << signal;
+      std::ofstream(dir_ / "S.state", std::ios::binary)
+          .write(reinterpret_cast<const char*>(finished.data()), static_cast<std::streamsize>(finished.size()));
     }
     EXPECT_GT(stopped, 0) << "no stop of signal " << signal << " came before the render ended";
   }
