@@ -9,6 +9,8 @@
 #include <set>
 #include <utility>
 
+#include "LevelComparison.h"
+
 namespace gyrel {
 namespace {
 
@@ -51,9 +53,9 @@ TEST(ToneLevels, FollowTheirCurves) {
   const std::vector<std::uint8_t> sqrt = {0, level(0.1), level(0.5), 255};
   const std::vector<std::uint8_t> log = {0, level(std::log(2.0) / std::log(101.0)), level(std::log(26.0) / std::log(101.0)),
                                          255};
-  EXPECT_EQ(ToneLevels(Tone::Linear, counts), linear);
-  EXPECT_EQ(ToneLevels(Tone::Sqrt, counts), sqrt);
-  EXPECT_EQ(ToneLevels(Tone::Log, counts), log);
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::Linear, counts), linear);
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::Sqrt, counts), sqrt);
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::Log, counts), log);
 }
 
 TEST(ToneLevels, EqualisationGoesByTheShareOfVisitedPixels) {
@@ -61,7 +63,7 @@ TEST(ToneLevels, EqualisationGoesByTheShareOfVisitedPixels) {
   // twice (4/5), one ten times (all).
   const std::vector<std::uint64_t> counts = {0, 1, 1, 10, 1, 2, 0};
   const std::vector<std::uint8_t> expected = {0, 1 + 152, 1 + 152, 255, 1 + 152, 1 + 203, 0};
-  EXPECT_EQ(ToneLevels(Tone::EqHist, counts), expected);
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::EqHist, counts), expected);
 }
 
 // Counts are not capped: those past 65535 are told apart, by the curve
@@ -74,13 +76,13 @@ TEST(ToneLevels, CountsBeyondSixteenBitsFollowTheSameCurves) {
   const auto log = [&](std::uint64_t k) {
     return level(std::log1p(static_cast<double>(k)) / std::log1p(static_cast<double>(kBig)));
   };
-  EXPECT_EQ(ToneLevels(Tone::Linear, counts),
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::Linear, counts),
             (std::vector<std::uint8_t>{0, linear(65535), linear(65536), linear(100000), linear(kBig / 2), 255}));
-  EXPECT_EQ(ToneLevels(Tone::Log, counts),
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::Log, counts),
             (std::vector<std::uint8_t>{0, log(65535), log(65536), log(100000), log(kBig / 2), 255}));
   // Five visited pixels, one each at 1/5, 2/5 ... of the way.
   const auto share = [&](int fifths) { return level(fifths / 5.0); };
-  EXPECT_EQ(ToneLevels(Tone::EqHist, counts),
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::EqHist, counts),
             (std::vector<std::uint8_t>{0, share(1), share(2), share(3), share(4), 255}));
 }
 
@@ -94,7 +96,7 @@ TEST(ToneLevels, OfTheEnginesCountsAreThoseOfTheirFullValues) {
   const std::vector<std::uint64_t> full = {0, (std::uint64_t{1} << 32) + 70000, 5, 0xFFFFFFFF, std::uint64_t{3} << 32, 12};
   ASSERT_EQ(visits.Max(), std::uint64_t{3} << 32);
   for (std::size_t i = 0; i < full.size(); ++i) ASSERT_EQ(visits.Count(i), full[i]) << i;
-  for (const Tone tone : kLevelTones) EXPECT_EQ(ToneLevels(tone, visits), ToneLevels(tone, full)) << NameOf(tone);
+  for (const Tone tone : kLevelTones) EXPECT_LEVELS_EQ(ToneLevels(tone, visits), ToneLevels(tone, full)) << NameOf(tone);
 }
 
 // Handed over in parts, a large picture's levels are its ToneLevels, each
@@ -117,14 +119,14 @@ TEST(ForToneLevels, HandsOverEveryPixelsLevelOnce) {
         ++times[first + i];
       }
     });
-    EXPECT_EQ(parts, whole) << NameOf(tone);
+    EXPECT_LEVELS_EQ(parts, whole) << NameOf(tone);
     EXPECT_EQ(std::count(times.begin(), times.end(), 1), static_cast<long>(visits.Pixels())) << NameOf(tone);
   }
 }
 
 TEST(ToneLevels, APictureWithoutVisitsStaysBlack) {
   for (const Tone tone : kLevelTones) {
-    EXPECT_EQ(ToneLevels(tone, std::vector<std::uint64_t>(7, 0)), std::vector<std::uint8_t>(7, 0)) << NameOf(tone);
+    EXPECT_LEVELS_EQ(ToneLevels(tone, std::vector<std::uint64_t>(7, 0)), std::vector<std::uint8_t>(7, 0)) << NameOf(tone);
     EXPECT_TRUE(ToneLevels(tone, std::span<const std::uint64_t>{}).empty());
   }
   EXPECT_THROW(ToneLevels(Tone::Legacy, std::vector<std::uint64_t>(3, 1)), std::invalid_argument);
@@ -182,7 +184,7 @@ TEST(ToneLevels, TheShapeAndTheDepthFollowTheirDefinitions) {
     for (const auto& [depth, steps] : {std::pair{8, 254.0}, std::pair{16, 65534.0}}) {
       std::vector<std::uint64_t> expected;
       for (const double t : c.brightness) expected.push_back(t < 0 ? 0 : LevelAt(t, steps));
-      EXPECT_EQ(Levels(depth, c.tone, c.counts, c.shape), expected) << c.what << " at " << depth << " bits";
+      EXPECT_LEVELS_EQ(Levels(depth, c.tone, c.counts, c.shape), expected) << c.what << " at " << depth << " bits";
     }
   }
 }
@@ -252,11 +254,11 @@ TEST(ToneScale, OfSeveralFramesGivesEachItsLevelsInAllOfThem) {
       const std::vector<std::uint8_t> levels = ToneLevels(tone, all, shape);
       const std::vector<std::uint16_t> levels16 = ToneLevels16(tone, all, shape);
       for (std::size_t f = 0; f < frames.size(); ++f) {
-        EXPECT_EQ(ToneLevels(scale, frames[f]), Slice(levels, f, 6)) << NameOf(tone) << ' ' << shape.clip << ' ' << f;
-        EXPECT_EQ(ToneLevels16(scale, frames[f]), Slice(levels16, f, 6)) << NameOf(tone) << ' ' << shape.clip << ' ' << f;
+        EXPECT_LEVELS_EQ(ToneLevels(scale, frames[f]), Slice(levels, f, 6)) << NameOf(tone) << ' ' << shape.clip << ' ' << f;
+        EXPECT_LEVELS_EQ(ToneLevels16(scale, frames[f]), Slice(levels16, f, 6)) << NameOf(tone) << ' ' << shape.clip << ' ' << f;
         const ToneScale own{tone, shape, CountTally(frames[f])};
-        EXPECT_EQ(ToneLevels(own, frames[f]), ToneLevels(tone, frames[f], shape)) << NameOf(tone) << ' ' << f;
-        EXPECT_EQ(ToneLevels16(own, frames[f]), ToneLevels16(tone, frames[f], shape)) << NameOf(tone) << ' ' << f;
+        EXPECT_LEVELS_EQ(ToneLevels(own, frames[f]), ToneLevels(tone, frames[f], shape)) << NameOf(tone) << ' ' << f;
+        EXPECT_LEVELS_EQ(ToneLevels16(own, frames[f]), ToneLevels16(tone, frames[f], shape)) << NameOf(tone) << ' ' << f;
       }
     }
   }

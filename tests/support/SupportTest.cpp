@@ -14,7 +14,10 @@
 #include "BmpPicture.h"
 #include "ByteReaders.h"
 #include "FileSizeLimit.h"
+#include "LevelComparison.h"
+#include "NumberText.h"
 #include "PictureComparison.h"
+#include "Real6Values.h"
 #include "TemporaryDirectory.h"
 #include "ThrownText.h"
 
@@ -164,10 +167,10 @@ TEST(PictureComparisonTest, SamePicturesPass) {
 
 TEST(PictureComparisonTest, NamesTheFirstDifferingPixelAndBothColours) {
   EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ(TwoChanged(), kBlack, 4),
-                          "TwoChanged() differs from kBlack first at pixel (3, 1): 0x0000FF where 0x000000 is "
+                          "TwoChanged() differs from kBlack first at pixel (3, 1): #FF0000 where #000000 is "
                           "expected; 2 of 12 pixels differ");
   EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ(kBlack, TwoChanged(), 4),
-                          "first at pixel (3, 1): 0x000000 where 0x0000FF is expected");
+                          "first at pixel (3, 1): #000000 where #FF0000 is expected");
   // The place follows the width.
   EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ(TwoChanged(), kBlack, 3), "first at pixel (1, 2)");
 }
@@ -180,10 +183,74 @@ TEST(PictureComparisonTest, ComparesVisitCountsAlike) {
                           "first at pixel (1, 1): 7 where 4 is expected; 1 of 6 pixels differ");
 }
 
+TEST(PictureComparisonTest, NamesEightBitLevelsAsNumbers) {
+  EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ((std::vector<std::uint8_t>{0, 1, 2, 3, 7, 5}),
+                                            (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5}), 3),
+                          "first at pixel (1, 1): 7 where 4 is expected");
+}
+
 TEST(PictureComparisonTest, PicturesOfOtherSizesDiffer) {
   EXPECT_NONFATAL_FAILURE(EXPECT_PICTURE_EQ(kBlack, std::vector<gyrel::Colour>(6), 3),
                           "kBlack has 12 pixels, std::vector<gyrel::Colour>(6) has 6");
   EXPECT_FATAL_FAILURE(ASSERT_PICTURE_EQ(kBlack, std::vector<gyrel::Colour>{}, 3), "has 12 pixels");
+}
+
+// A six-byte real prints as its bytes and a decimal that tells it from its
+// neighbours: read back and rounded, the decimal is the value again.
+TEST(PrintedValuesTest, SixByteRealsShowTheirBytesAndValue) {
+  EXPECT_EQ(testing::PrintToString(gyrel::Real6{{0x81, 0x00, 0x00, 0x00, 0x00, 0x40}}), "81 00 00 00 00 40 (1.5)");
+  EXPECT_EQ(testing::PrintToString(gyrel::Real6{}), "00 00 00 00 00 00 (0)");
+  for (const gyrel::Real6 value : {gyrel::Real6{{0x81, 0x01, 0x00, 0x00, 0x00, 0x00}},   // 1 + 2^-39
+                                   gyrel::Real6{{0x80, 0x3E, 0xBD, 0x28, 0x4C, 0xA2}},   // about -0.63
+                                   gyrel::Real6{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},   // the largest
+                                   gyrel::Real6{{0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}}) {  // about 2^-127
+    const std::string text = testing::PrintToString(value);
+    const std::size_t open = text.find(" (");
+    ASSERT_NE(open, std::string::npos) << text;
+    const std::optional<gyrel::Extended> read =
+        gyrel::ParseExtended(text.substr(open + 2, text.size() - open - 3), '.');
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(gyrel::ToReal6(*read), value) << text;
+  }
+}
+
+TEST(PrintedValuesTest, ColoursShowAsWebColours) {
+  EXPECT_EQ(testing::PrintToString(gyrel::Colour::FromRgb(0x12, 0x34, 0xAB)), "#1234AB");
+  EXPECT_EQ(testing::PrintToString(gyrel::Colour(0x0000FF)), "#FF0000") << "red is the low byte";
+  EXPECT_EQ(testing::PrintToString(gyrel::Colour(0xFF000000)), "#000000 (top byte FF)");
+  EXPECT_EQ(testing::PrintToString(gyrel::Colour16{0xFFFF, 0, 0x1234}), "#FFFF00001234");
+}
+
+std::vector<std::uint8_t> ThreeLevels() { return {0, 153, 255}; }
+std::vector<std::uint8_t> ManyLevels(std::uint8_t last) {
+  std::vector<std::uint8_t> levels(40, 7);
+  levels.back() = last;
+  return levels;
+}
+
+TEST(LevelComparisonTest, SameLevelsPass) {
+  EXPECT_LEVELS_EQ(ThreeLevels(), ThreeLevels());
+  EXPECT_LEVELS_EQ((std::vector<std::uint16_t>{}), (std::vector<std::uint16_t>{}));
+}
+
+TEST(LevelComparisonTest, NamesTheFirstDifferenceAsNumbers) {
+  EXPECT_NONFATAL_FAILURE(EXPECT_LEVELS_EQ(ThreeLevels(), (std::vector<std::uint8_t>{0, 154, 1})),
+                          "ThreeLevels() differs from (std::vector<std::uint8_t>{0, 154, 1}) first at level 1: 153 "
+                          "where 154 is expected; 2 of 3 levels differ\n"
+                          "  ThreeLevels(): {0, 153, 255}\n"
+                          "  (std::vector<std::uint8_t>{0, 154, 1}): {0, 154, 1}");
+  EXPECT_NONFATAL_FAILURE(EXPECT_LEVELS_EQ((std::vector<std::uint16_t>{9, 65535}), (std::vector<std::uint16_t>{9, 65534})),
+                          "first at level 1: 65535 where 65534 is expected");
+  EXPECT_NONFATAL_FAILURE(EXPECT_LEVELS_EQ(ThreeLevels(), (std::vector<std::uint8_t>{0, 153})),
+                          "ThreeLevels() has 3 levels, (std::vector<std::uint8_t>{0, 153}) has 2");
+  EXPECT_FATAL_FAILURE(ASSERT_LEVELS_EQ(ManyLevels(1), ManyLevels(2)), "first at level 39: 1 where 2 is expected");
+}
+
+TEST(LevelComparisonTest, LongListsAreNotPrintedWhole) {
+  // The list is printed where a failure is short enough to read it all.
+  const testing::AssertionResult failure = gyrel::LevelsEqual("a", "b", ManyLevels(1), ManyLevels(2));
+  ASSERT_FALSE(failure);
+  EXPECT_EQ(std::string(failure.message()).find('{'), std::string::npos) << failure.message();
 }
 
 // A file error's kind of reason, apart from its what().

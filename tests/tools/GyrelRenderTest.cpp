@@ -28,6 +28,7 @@
 #include "Colouring.h"
 #include "EnginePicture.h"
 #include "GyrelRenderProgram.h"
+#include "LevelComparison.h"
 #include "PictureComparison.h"
 #include "PngChunks.h"
 #include "PngFile.h"
@@ -577,7 +578,7 @@ TEST_F(GyrelRender, SixteenBitPicturesHoldTheToneAtSixteenBits) {
     ASSERT_EQ(picture.channels, c.channels) << c.options;
     EXPECT_EQ(picture.samples, expected.samples) << c.options;
     if (c.channels == 1) {
-      EXPECT_EQ(picture.samples, ToneLevels16(c.tone, visits, c.shape)) << "grey is the 16-bit level itself";
+      EXPECT_LEVELS_EQ(picture.samples, ToneLevels16(c.tone, visits, c.shape)) << "grey is the 16-bit level itself";
     }
     // The same options at 8 bits give the tone's 8-bit levels, not the 16-bit ones cut.
     ASSERT_EQ(Run(options + " -o '" + Path("shallow.png") + "'").status, 0);
