@@ -14,6 +14,7 @@
 #include "BoundedFileReader.h"
 #include "ByteReaders.h"
 #include "Colouring.h"
+#include "EvenSteps.h"
 #include "FileReplace.h"
 #include "FrameSweep.h"
 #include "GyrelRenderProgram.h"
@@ -21,6 +22,7 @@
 #include "PngFile.h"
 #include "PngTextReader.h"
 #include "ProgramRun.h"
+#include "Real6Text.h"
 #include "RenderStateRecord.h"
 #include "SampleReduction.h"
 #include "StateFile.h"
@@ -183,8 +185,7 @@ TEST_F(GyrelRenderCommonScale, ManifestsListEachFramesFileParametersAndMaximum) 
   ASSERT_EQ(whole.size(), 1u + kFrames);
   EXPECT_EQ(whole[0], "file\ta\tb\tc\tmax");
   EXPECT_EQ(shards[0], whole[0]);
-  SweepRequest sweep = *ParseSweep("c=1:2.3");
-  sweep.frames = kFrames;
+  const SweepRequest sweep = *ParseSweep("c=1:2.3");
   for (int frame = 1; frame <= kFrames; ++frame) {
     const std::vector<std::string> line = Fields(whole[static_cast<std::size_t>(frame)]);
     const std::vector<std::string> shardLine = Fields(shards[static_cast<std::size_t>(frame)]);
@@ -193,7 +194,7 @@ TEST_F(GyrelRenderCommonScale, ManifestsListEachFramesFileParametersAndMaximum) 
     EXPECT_EQ(shardLine[0], FrameFileName("f-%02d.png", frame));
     EXPECT_EQ(line[1], "-1.1");
     EXPECT_EQ(line[2], "0.2");
-    EXPECT_EQ(line[3], Real6Text(FrameValue(sweep, frame)));
+    EXPECT_EQ(line[3], Real6Text(EvenStep(sweep.start, sweep.end, frame, kFrames)));
     EXPECT_EQ(line[4], std::to_string(PictureCounts(frame).Max()));
     EXPECT_EQ(std::vector(shardLine.begin() + 1, shardLine.end()), std::vector(line.begin() + 1, line.end()));
     // c as the frame's picture says it.

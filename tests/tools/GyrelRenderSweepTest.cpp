@@ -10,7 +10,6 @@
 #include "ByteReaders.h"
 #include "FrameSweep.h"
 #include "GyrelRenderProgram.h"
-#include "NumberText.h"
 #include "ProgramRun.h"
 #include "TemporaryDirectory.h"
 
@@ -82,27 +81,6 @@ TEST_F(GyrelRenderSweep, FramesKeepTheirStatesAndTakeThemUp) {
   EXPECT_EQ(other.status, 1);
   EXPECT_NE(other.err.find("--state: 's-3.state': "), std::string::npos) << other.err;
   EXPECT_EQ(ReadBytes(dir_ / "s-3.state"), ReadBytes(dir_ / "single.state"));
-}
-
-// The values move evenly and read back from their texts to the same bytes.
-TEST(FrameSweep, ValuesAreEvenAndTheirTextsReadBack) {
-  SweepRequest sweep = *ParseSweep("b=-0.3:1e-3");
-  for (const int frames : {1, 2, 3, 100, 997}) {
-    sweep.frames = frames;
-    EXPECT_EQ(FrameValue(sweep, 1), ToReal6(*ParseExtended("-0.3", '.')));
-    if (frames > 1) {
-      EXPECT_EQ(FrameValue(sweep, frames), ToReal6(*ParseExtended("1e-3", '.')));
-    }
-    for (int frame = 1; frame <= frames; ++frame) {
-      const Real6 value = FrameValue(sweep, frame);
-      const std::string text = Real6Text(value);
-      const std::optional<Extended> read = ParseExtended(text, '.');
-      ASSERT_TRUE(read) << text;
-      ASSERT_EQ(ToReal6(*read), value) << frames << " frames, frame " << frame << ": " << text;
-    }
-  }
-  sweep.frames = 5;
-  EXPECT_EQ(Real6Text(FrameValue(sweep, 3)), "-0.1495");
 }
 
 TEST(FrameSweep, PatternsTakeOneNumber) {

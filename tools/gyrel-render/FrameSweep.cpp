@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <ostream>
@@ -17,6 +16,7 @@
 
 #include "Colouring.h"
 #include "CountingWithState.h"
+#include "EvenSteps.h"
 #include "FileReplace.h"
 #include "ImageFile.h"
 #include "NumberText.h"
@@ -24,6 +24,7 @@
 #include "PictureOptions.h"
 #include "PngFile.h"
 #include "QuotedFileName.h"
+#include "Real6Text.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "RenderStateRecord.h"
@@ -168,24 +169,6 @@ std::pair<std::string, std::string> AroundFrameNumber(const std::string& pattern
   return {pattern.substr(0, conversion.at), pattern.substr(conversion.end)};
 }
 
-Real6 FrameValue(const SweepRequest& sweep, int frame) {
-  const ExtendedPrecision precision;
-  if (sweep.frames <= 1) return ToReal6(sweep.start);
-  const Extended step = Extended(std::int64_t{frame - 1});
-  const Extended steps = Extended(std::int64_t{sweep.frames - 1});
-  return ToReal6(sweep.start + (sweep.end - sweep.start) * step / steps);
-}
-
-std::string Real6Text(Real6 value) {
-  const double exact = DoubleOf(value);
-  char text[40];
-  for (int digits = 1;; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, exact);
-    const std::optional<Extended> read = ParseExtended(text, '.');
-    if (digits == 17 || (read && ToReal6(*read) == value)) return text;
-  }
-}
-
 int RunSweep(const RenderOptions& options, std::ostream& err) {
   const SweepRequest& sweep = options.sweep;
   const int first = sweep.first == 0 ? 1 : sweep.first;
@@ -207,7 +190,7 @@ int RunSweep(const RenderOptions& options, std::ostream& err) {
         one.sweep = {};
         one.threads = threadsEach;
         one.output = FrameFileName(options.output, frame);
-        const Real6 value = FrameValue(sweep, frame);
+        const Real6 value = EvenStep(sweep.start, sweep.end, frame, sweep.frames);
         const std::string text = Real6Text(value);
         Extended& parameter = sweep.parameter == 'a' ? one.a : sweep.parameter == 'b' ? one.b : one.c;
         std::string& parameterText = sweep.parameter == 'a'   ? one.aText

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "Extended.h"
-#include "Real6.h"
 
 namespace gyrel {
 
@@ -38,12 +37,6 @@ std::string CheckFramePattern(const std::string& pattern);
 std::string FrameFileName(const std::string& pattern, int frame);
 // The pattern's text before its conversion and after it.
 std::pair<std::string, std::string> AroundFrameNumber(const std::string& pattern);
-
-// Frame `frame` (1..frames): start + (end - start) * (frame - 1) / (frames - 1)
-// in the engine's arithmetic, rounded to six bytes; the start for one frame.
-Real6 FrameValue(const SweepRequest& sweep, int frame);
-// The shortest decimal text that reads back to exactly `value`.
-std::string Real6Text(Real6 value);
 
 // What a run of frames says of `fault`: the file it cannot create or write,
 // else what went wrong in frame `frame` (0: in none).
