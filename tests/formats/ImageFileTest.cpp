@@ -4,6 +4,7 @@
 
 #include "BmpFile.h"
 #include "ColourValues.h"
+#include "FileComparison.h"
 
 namespace gyrel {
 namespace {
@@ -23,9 +24,9 @@ TEST(ImageFormatOf, GoesByTheExtensionInAnyCase) {
 TEST(EncodeImage, WritesEachFormatWithItsEncoder) {
   const std::vector<Colour> colours = Colours({0x0003E8, 0x123456, 0xFFFFFF, 0x000000});
   const std::vector<PngText> texts = {{"Title", "four pixels"}};
-  EXPECT_EQ(EncodeImage(ImageFormat::Bmp, 2, 2, colours, texts), EncodeBmp24(2, 2, colours));
-  EXPECT_EQ(EncodeImage(ImageFormat::Png, 2, 2, colours, texts), EncodePng(2, 2, colours, texts));
-  EXPECT_NE(EncodeImage(ImageFormat::Png, 2, 2, colours), EncodePng(2, 2, colours, texts));
+  EXPECT_FILE_BYTES_EQ(EncodeImage(ImageFormat::Bmp, 2, 2, colours, texts), EncodeBmp24(2, 2, colours));
+  EXPECT_FILE_BYTES_EQ(EncodeImage(ImageFormat::Png, 2, 2, colours, texts), EncodePng(2, 2, colours, texts));
+  EXPECT_FILE_BYTES_NE(EncodeImage(ImageFormat::Png, 2, 2, colours), EncodePng(2, 2, colours, texts));
 }
 
 }  // namespace

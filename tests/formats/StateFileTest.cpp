@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "FileComparison.h"
 #include "FirstVersionState.h"
 #include "PngFile.h"
 #include "TemporaryDirectory.h"
@@ -63,7 +64,7 @@ TEST(StateFile, ReadsBackWhatWasWrittenAndReencodesToTheSameBytes) {
   const RenderState state = SampleState();
   const Bytes file = Encode(state);
   EXPECT_EQ(ReadState(file), state);
-  EXPECT_EQ(Encode(ReadState(file)), file);
+  EXPECT_FILE_BYTES_EQ(Encode(ReadState(file)), file);
 
   const TemporaryDirectory directory;
   const std::string path = (directory / "render.state").string();
@@ -96,7 +97,9 @@ TEST(StateFile, CompressesLargeCountsAndReadsThemBack) {
 TEST(StateFile, WritesTheSameBytesAtEveryThreadCount) {
   const RenderState state = LargeState();
   const Bytes file = EncodeState(state.record, state.counts.View(), 1);
-  for (const int threads : {2, 3, 16}) EXPECT_EQ(EncodeState(state.record, state.counts.View(), threads), file) << threads;
+  for (const int threads : {2, 3, 16}) {
+    EXPECT_FILE_BYTES_EQ(EncodeState(state.record, state.counts.View(), threads), file) << threads;
+  }
 }
 
 TEST(StateFile, ReadsTheFirstVersionAsItWasWritten) {
@@ -105,7 +108,7 @@ TEST(StateFile, ReadsTheFirstVersionAsItWasWritten) {
     EXPECT_EQ(first[8], 1);
     EXPECT_EQ(ReadState(first), state);
     // Written again, it takes this version.
-    EXPECT_EQ(Encode(ReadState(first)), Encode(state));
+    EXPECT_FILE_BYTES_EQ(Encode(ReadState(first)), Encode(state));
     const TemporaryDirectory directory;
     const std::string path = (directory / "first.state").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(first.data()), static_cast<long>(first.size()));

@@ -15,6 +15,7 @@
 #include "ByteReaders.h"
 #include "Colouring.h"
 #include "EvenSteps.h"
+#include "FileComparison.h"
 #include "FileReplace.h"
 #include "FrameSweep.h"
 #include "GyrelRenderProgram.h"
@@ -99,7 +100,7 @@ TEST_F(GyrelRenderCommonScale, EachFrameIsItsPartOfAPictureOfAllFrames) {
   // The states change no frame: the shards' frames are those of one run without them.
   ASSERT_EQ(Run(std::string(kSweep) + " --tone log -o 'w-%d.png'").status, 0);
   for (int frame = 1; frame <= kFrames; ++frame) {
-    EXPECT_EQ(ReadBytes(Frame("w-%d.png", frame)), ReadBytes(Frame("f-%02d.png", frame))) << frame;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(Frame("w-%d.png", frame)), ReadBytes(Frame("f-%02d.png", frame))) << frame;
   }
   const VisitCounts all = AllFrames();
   const std::size_t pixels = static_cast<std::size_t>(kWidth) * kHeight;
@@ -164,7 +165,7 @@ TEST_F(GyrelRenderCommonScale, OfOneFrameIsItsOwnPicture) {
     ASSERT_EQ(sweep.status, 0) << colouring << ": " << sweep.err;
     const Outcome common = Run("--common-scale 'one-%d.state' --frames 1 -o 'common-%d.png'");
     ASSERT_EQ(common.status, 0) << colouring << ": " << common.err;
-    EXPECT_EQ(ReadBytes(Path("common-1.png")), ReadBytes(Path("own-1.png"))) << colouring;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(Path("common-1.png")), ReadBytes(Path("own-1.png"))) << colouring;
     fs::remove(Path("one-1.state"));
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ByteReaders.h"
+#include "FileComparison.h"
 #include "FrameSweep.h"
 #include "GyrelRenderProgram.h"
 #include "ProgramRun.h"
@@ -45,11 +46,11 @@ TEST_F(GyrelRenderSweep, ShardsAndFramesGiveTheWholeRunsBytes) {
   for (int frame = 1; frame <= 7; ++frame) {
     const std::string whole = (dir_ / ("whole-0" + std::to_string(frame) + ".png")).string();
     const std::vector<std::uint8_t> bytes = ReadBytes(whole);
-    EXPECT_EQ(bytes, ReadBytes(dir_ / ("shard-" + std::to_string(frame) + ".png"))) << frame;
-    EXPECT_NE(bytes, previous) << "frame " << frame << " repeats the one before";
+    EXPECT_FILE_BYTES_EQ(bytes, ReadBytes(dir_ / ("shard-" + std::to_string(frame) + ".png"))) << frame;
+    EXPECT_FILE_BYTES_NE(bytes, previous) << "frame " << frame << " repeats the one before";
     previous = bytes;
     ASSERT_EQ(Run("--from '" + whole + "' -o again.png").status, 0);
-    EXPECT_EQ(ReadBytes(dir_ / "again.png"), bytes) << frame;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "again.png"), bytes) << frame;
   }
   // The frames of both runs, again.png and a manifest of each run.
   EXPECT_EQ(Files(dir_).size(), 7u + 7u + 1u + 4u);
@@ -64,23 +65,24 @@ TEST_F(GyrelRenderSweep, FramesKeepTheirStatesAndTakeThemUp) {
   const std::string shard = sweep + " --frame-range 2-3 --state 's-%d.state' -o 'f-%d.png' -n ";
   ASSERT_EQ(Run(shard + "60000").status, 0);
   ASSERT_EQ(Run("--from f-2.png --state single.state -o single.png").status, 0);
-  EXPECT_EQ(ReadBytes(dir_ / "single.state"), ReadBytes(dir_ / "s-2.state"));
-  EXPECT_EQ(ReadBytes(dir_ / "single.png"), ReadBytes(dir_ / "f-2.png"));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "single.state"), ReadBytes(dir_ / "s-2.state"));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "single.png"), ReadBytes(dir_ / "f-2.png"));
   const std::vector<std::uint8_t> state3 = ReadBytes(dir_ / "s-3.state"), frame3 = ReadBytes(dir_ / "f-3.png");
   ASSERT_EQ(Run(shard + "60000").status, 0);
-  EXPECT_EQ(ReadBytes(dir_ / "s-3.state"), state3);
-  EXPECT_EQ(ReadBytes(dir_ / "f-3.png"), frame3);
+  EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "s-3.state"), state3);
+  EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "f-3.png"), frame3);
   ASSERT_EQ(Run(shard + "90000").status, 0);
   ASSERT_EQ(Run(sweep + " --frame-range 2-3 -n 90000 -o 'w-%d.png'").status, 0);
   for (const int frame : {2, 3}) {
-    EXPECT_EQ(ReadBytes(dir_ / FrameFileName("f-%d.png", frame)), ReadBytes(dir_ / FrameFileName("w-%d.png", frame)))
+    EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / FrameFileName("f-%d.png", frame)),
+                         ReadBytes(dir_ / FrameFileName("w-%d.png", frame)))
         << frame;
   }
   fs::copy_file(dir_ / "single.state", dir_ / "s-3.state", fs::copy_options::overwrite_existing);
   const Outcome other = Run(shard + "90000");
   EXPECT_EQ(other.status, 1);
   EXPECT_NE(other.err.find("--state: 's-3.state': "), std::string::npos) << other.err;
-  EXPECT_EQ(ReadBytes(dir_ / "s-3.state"), ReadBytes(dir_ / "single.state"));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "s-3.state"), ReadBytes(dir_ / "single.state"));
 }
 
 TEST(FrameSweep, PatternsTakeOneNumber) {
