@@ -77,13 +77,13 @@ TEST(ToneLevels, CountsBeyondSixteenBitsFollowTheSameCurves) {
     return level(std::log1p(static_cast<double>(k)) / std::log1p(static_cast<double>(kBig)));
   };
   EXPECT_LEVELS_EQ(ToneLevels(Tone::Linear, counts),
-            (std::vector<std::uint8_t>{0, linear(65535), linear(65536), linear(100000), linear(kBig / 2), 255}));
+                   (std::vector<std::uint8_t>{0, linear(65535), linear(65536), linear(100000), linear(kBig / 2), 255}));
   EXPECT_LEVELS_EQ(ToneLevels(Tone::Log, counts),
-            (std::vector<std::uint8_t>{0, log(65535), log(65536), log(100000), log(kBig / 2), 255}));
+                   (std::vector<std::uint8_t>{0, log(65535), log(65536), log(100000), log(kBig / 2), 255}));
   // Five visited pixels, one each at 1/5, 2/5 ... of the way.
   const auto share = [&](int fifths) { return level(fifths / 5.0); };
   EXPECT_LEVELS_EQ(ToneLevels(Tone::EqHist, counts),
-            (std::vector<std::uint8_t>{0, share(1), share(2), share(3), share(4), 255}));
+                   (std::vector<std::uint8_t>{0, share(1), share(2), share(3), share(4), 255}));
 }
 
 // The engine's counts, a low word a pixel and the high words apart, give
@@ -96,7 +96,8 @@ TEST(ToneLevels, OfTheEnginesCountsAreThoseOfTheirFullValues) {
   const std::vector<std::uint64_t> full = {0, (std::uint64_t{1} << 32) + 70000, 5, 0xFFFFFFFF, std::uint64_t{3} << 32, 12};
   ASSERT_EQ(visits.Max(), std::uint64_t{3} << 32);
   for (std::size_t i = 0; i < full.size(); ++i) ASSERT_EQ(visits.Count(i), full[i]) << i;
-  for (const Tone tone : kLevelTones) EXPECT_LEVELS_EQ(ToneLevels(tone, visits), ToneLevels(tone, full)) << NameOf(tone);
+  for (const Tone tone : kLevelTones)
+    EXPECT_LEVELS_EQ(ToneLevels(tone, visits), ToneLevels(tone, full)) << NameOf(tone);
 }
 
 // Handed over in parts, a large picture's levels are its ToneLevels, each
@@ -126,7 +127,8 @@ TEST(ForToneLevels, HandsOverEveryPixelsLevelOnce) {
 
 TEST(ToneLevels, APictureWithoutVisitsStaysBlack) {
   for (const Tone tone : kLevelTones) {
-    EXPECT_LEVELS_EQ(ToneLevels(tone, std::vector<std::uint64_t>(7, 0)), std::vector<std::uint8_t>(7, 0)) << NameOf(tone);
+    EXPECT_LEVELS_EQ(ToneLevels(tone, std::vector<std::uint64_t>(7, 0)), std::vector<std::uint8_t>(7, 0))
+        << NameOf(tone);
     EXPECT_TRUE(ToneLevels(tone, std::span<const std::uint64_t>{}).empty());
   }
   EXPECT_THROW(ToneLevels(Tone::Legacy, std::vector<std::uint64_t>(3, 1)), std::invalid_argument);
@@ -254,11 +256,14 @@ TEST(ToneScale, OfSeveralFramesGivesEachItsLevelsInAllOfThem) {
       const std::vector<std::uint8_t> levels = ToneLevels(tone, all, shape);
       const std::vector<std::uint16_t> levels16 = ToneLevels16(tone, all, shape);
       for (std::size_t f = 0; f < frames.size(); ++f) {
-        EXPECT_LEVELS_EQ(ToneLevels(scale, frames[f]), Slice(levels, f, 6)) << NameOf(tone) << ' ' << shape.clip << ' ' << f;
-        EXPECT_LEVELS_EQ(ToneLevels16(scale, frames[f]), Slice(levels16, f, 6)) << NameOf(tone) << ' ' << shape.clip << ' ' << f;
+        EXPECT_LEVELS_EQ(ToneLevels(scale, frames[f]), Slice(levels, f, 6))
+            << NameOf(tone) << ' ' << shape.clip << ' ' << f;
+        EXPECT_LEVELS_EQ(ToneLevels16(scale, frames[f]), Slice(levels16, f, 6))
+            << NameOf(tone) << ' ' << shape.clip << ' ' << f;
         const ToneScale own{tone, shape, CountTally(frames[f])};
         EXPECT_LEVELS_EQ(ToneLevels(own, frames[f]), ToneLevels(tone, frames[f], shape)) << NameOf(tone) << ' ' << f;
-        EXPECT_LEVELS_EQ(ToneLevels16(own, frames[f]), ToneLevels16(tone, frames[f], shape)) << NameOf(tone) << ' ' << f;
+        EXPECT_LEVELS_EQ(ToneLevels16(own, frames[f]), ToneLevels16(tone, frames[f], shape))
+            << NameOf(tone) << ' ' << f;
       }
     }
   }

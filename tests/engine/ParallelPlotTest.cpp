@@ -377,7 +377,9 @@ INSTANTIATE_TEST_SUITE_P(Table, UnderTheCallersControlWord,
                          testing::Values(ControlWordCase{"RoundingUp", kRoundingUp},
                                          ControlWordCase{"RoundingDown", kRoundingDown},
                                          ControlWordCase{"DoublePrecisionTowardsZero", kDoublePrecisionTowardsZero}),
-                         [](const testing::TestParamInfo<ControlWordCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ControlWordCase>& info) {
+                           return std::string(info.param.name);
+                         });
 #endif
 
 }  // namespace

@@ -28,7 +28,8 @@ struct StoreCase {
 };
 
 void PrintTo(const StoreCase& c, std::ostream* out) {
-  *out << c.name << ": " << NumberText(ToLongDouble(c.value)) << " stored as " << testing::PrintToString(Real6{c.bytes});
+  *out << c.name << ": " << NumberText(ToLongDouble(c.value)) << " stored as "
+       << testing::PrintToString(Real6{c.bytes});
 }
 
 class ToReal6Bytes : public testing::TestWithParam<StoreCase> {};
@@ -111,8 +112,8 @@ TEST_P(ToReal6OfNaN, FailsAsAnOverflow) {
   const Extended nan = ExtendedOfFields(c.signAndExponent, c.significand);
   ASSERT_TRUE(std::isnan(ToLongDouble(nan)));
   // What it stored, should it store anything, besides the failure to throw.
-  EXPECT_THROW_MSG(const Real6 stored = ToReal6(nan); ADD_FAILURE() << "stored " << testing::PrintToString(stored), EOverflow,
-                   "Floating point overflow");
+  EXPECT_THROW_MSG(const Real6 stored = ToReal6(nan);
+                   ADD_FAILURE() << "stored " << testing::PrintToString(stored), EOverflow, "Floating point overflow");
 }
 
 INSTANTIATE_TEST_SUITE_P(

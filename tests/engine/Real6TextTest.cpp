@@ -66,8 +66,8 @@ TEST(Real6Text, ShortDecimalsComeBackAsTyped) {
   const struct {
     const char* typed;
     const char* text;
-  } kTexts[] = {{"0", "0"},          {"-1.5", "-1.5"}, {"0.1", "0.1"},       {"1e-3", "0.001"},
-                {"-0.1495", "-0.1495"}, {"2.3", "2.3"}, {"1e20", "1e+20"}, {"-2.5e-7", "-2.5e-07"}};
+  } kTexts[] = {{"0", "0"},     {"-1.5", "-1.5"},  {"0.1", "0.1"},         {"1e-3", "0.001"}, {"-0.1495", "-0.1495"},
+                {"2.3", "2.3"}, {"1e20", "1e+20"}, {"-2.5e-7", "-2.5e-07"}};
   for (const auto& row : kTexts) EXPECT_EQ(Real6Text(Stored(row.typed)), row.text) << row.typed;
 }
 

@@ -31,8 +31,7 @@ std::string PngPlace(const Bytes& actual, const Bytes& expected, std::size_t off
   if (inActual && inExpected && inActual->type != inExpected->type) {
     type = inActual->type + " where " + inExpected->type + " is expected";
   }
-  return ", in chunk " + std::to_string(place.index) + " (" + type + ", from byte " + std::to_string(place.start) +
-         ")";
+  return ", in chunk " + std::to_string(place.index) + " (" + type + ", from byte " + std::to_string(place.start) + ")";
 }
 
 }  // namespace
@@ -41,9 +40,8 @@ std::string PngPlace(const Bytes& actual, const Bytes& expected, std::size_t off
                                           const Bytes& expected) {
   if (actual == expected) return ::testing::AssertionSuccess();
   const std::size_t common = std::min(actual.size(), expected.size());
-  const std::size_t first =
-      static_cast<std::size_t>(std::mismatch(actual.begin(), actual.begin() + common, expected.begin()).first -
-                               actual.begin());
+  const std::size_t first = static_cast<std::size_t>(
+      std::mismatch(actual.begin(), actual.begin() + common, expected.begin()).first - actual.begin());
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
   failure << actualText << " differs from " << expectedText << " first at byte " << first;
   if (first < common) {

@@ -37,9 +37,9 @@ template <typename Level>
         if (differing == 0) first = i;
         ++differing;
       }
-    failure << actualText << " differs from " << expectedText << " first at level " << first << ": "
-            << +actual[first] << " where " << +expected[first] << " is expected; " << differing << " of "
-            << actual.size() << " levels differ";
+    failure << actualText << " differs from " << expectedText << " first at level " << first << ": " << +actual[first]
+            << " where " << +expected[first] << " is expected; " << differing << " of " << actual.size()
+            << " levels differ";
   }
   if (actual.size() <= kShown && expected.size() <= kShown) {
     failure << "\n  " << actualText << ": " << LevelsText(actual) << "\n  " << expectedText << ": "

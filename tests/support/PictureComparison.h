@@ -47,10 +47,9 @@ template <typename Pixel>
   // A width that does not fit still names the pixel by its index.
   const std::size_t columns = width > 0 ? static_cast<std::size_t>(width) : actual.size();
   return ::testing::AssertionFailure() << actualText << " differs from " << expectedText << " first at pixel ("
-                                       << first % columns << ", " << first / columns << "): "
-                                       << PixelText(actual[first]) << " where " << PixelText(expected[first])
-                                       << " is expected; " << differing
-                                       << " of " << actual.size() << " pixels differ";
+                                       << first % columns << ", " << first / columns
+                                       << "): " << PixelText(actual[first]) << " where " << PixelText(expected[first])
+                                       << " is expected; " << differing << " of " << actual.size() << " pixels differ";
 }
 
 }  // namespace gyrel

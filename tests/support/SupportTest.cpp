@@ -202,9 +202,9 @@ TEST(PictureComparisonTest, PicturesOfOtherSizesDiffer) {
 TEST(PrintedValuesTest, SixByteRealsShowTheirBytesAndValue) {
   EXPECT_EQ(testing::PrintToString(gyrel::Real6{{0x81, 0x00, 0x00, 0x00, 0x00, 0x40}}), "81 00 00 00 00 40 (1.5)");
   EXPECT_EQ(testing::PrintToString(gyrel::Real6{}), "00 00 00 00 00 00 (0)");
-  for (const gyrel::Real6 value : {gyrel::Real6{{0x81, 0x01, 0x00, 0x00, 0x00, 0x00}},   // 1 + 2^-39
-                                   gyrel::Real6{{0x80, 0x3E, 0xBD, 0x28, 0x4C, 0xA2}},   // about -0.63
-                                   gyrel::Real6{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},   // the largest
+  for (const gyrel::Real6 value : {gyrel::Real6{{0x81, 0x01, 0x00, 0x00, 0x00, 0x00}},     // 1 + 2^-39
+                                   gyrel::Real6{{0x80, 0x3E, 0xBD, 0x28, 0x4C, 0xA2}},     // about -0.63
+                                   gyrel::Real6{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},     // the largest
                                    gyrel::Real6{{0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}}) {  // about 2^-127
     const std::string text = testing::PrintToString(value);
     const std::size_t open = text.find(" (");
@@ -241,8 +241,9 @@ TEST(LevelComparisonTest, NamesTheFirstDifferenceAsNumbers) {
                           "where 154 is expected; 2 of 3 levels differ\n"
                           "  ThreeLevels(): {0, 153, 255}\n"
                           "  (std::vector<std::uint8_t>{0, 154, 1}): {0, 154, 1}");
-  EXPECT_NONFATAL_FAILURE(EXPECT_LEVELS_EQ((std::vector<std::uint16_t>{9, 65535}), (std::vector<std::uint16_t>{9, 65534})),
-                          "first at level 1: 65535 where 65534 is expected");
+  EXPECT_NONFATAL_FAILURE(
+      EXPECT_LEVELS_EQ((std::vector<std::uint16_t>{9, 65535}), (std::vector<std::uint16_t>{9, 65534})),
+      "first at level 1: 65535 where 65534 is expected");
   EXPECT_NONFATAL_FAILURE(EXPECT_LEVELS_EQ(ThreeLevels(), (std::vector<std::uint8_t>{0, 153})),
                           "ThreeLevels() has 3 levels, (std::vector<std::uint8_t>{0, 153}) has 2");
   EXPECT_FATAL_FAILURE(ASSERT_LEVELS_EQ(ManyLevels(1), ManyLevels(2)), "first at level 39: 1 where 2 is expected");
@@ -292,8 +293,8 @@ TEST(FileComparisonTest, NamesTheFirstDifferingByteAndBothValues) {
                           "TwoChangedBytes() differs from Four() first at byte 2: 0x09 where 0x03 is expected; 2 of 4 "
                           "bytes differ");
   EXPECT_NONFATAL_FAILURE(EXPECT_FILE_BYTES_EQ(Three(), Four()),
-                          "Three() differs from Four() first at byte 3, where Three() ends; Three() has 3 bytes, Four() "
-                          "has 4");
+                          "Three() differs from Four() first at byte 3, where Three() ends; Three() has 3 bytes, "
+                          "Four() has 4");
   EXPECT_NONFATAL_FAILURE(EXPECT_FILE_BYTES_EQ(Four(), Three()), "first at byte 3, where Three() ends");
   EXPECT_FATAL_FAILURE(ASSERT_FILE_BYTES_EQ(Bytes{}, Three()), "first at byte 0, where Bytes{} ends");
   EXPECT_NONFATAL_FAILURE(EXPECT_FILE_BYTES_NE(Four(), Four()), "Four() and Four() are the same 4 bytes");
