@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "Aspect.h"
 #include "Extended.h"
 #include "FrameSweep.h"
 #include "ImageFile.h"
 #include "Colour.h"
 #include "Palette.h"
-#include "PixelMapping.h"
 #include "StateFile.h"
 #include "Tone.h"
 
