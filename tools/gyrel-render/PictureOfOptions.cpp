@@ -33,7 +33,8 @@ std::vector<std::uint8_t> Encoded(const RenderOptions& options, const VisitCount
     const Samples16 picture =
         scale ? ColourVisits16(visits, *scale, options.palette, options.background)
               : ColourVisits16(visits, options.tone, options.palette, options.shape, options.background);
-    return EncodePng16(visits.width, visits.height, picture.channels, picture.samples, PictureTexts(options));
+    return EncodeImage16(options.format, visits.width, visits.height, picture.channels, picture.samples,
+                         PictureTexts(options));
   }
   return EncodeImage(options.format, visits.width, visits.height,
                      scale ? ColourVisits(visits, *scale, options.palette, options.background)
