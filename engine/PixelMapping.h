@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "Aspect.h"
 #include "DoubleChains.h"
 #include "Orbit.h"
 #include "OrbitScan.h"
@@ -51,11 +52,6 @@ struct PixelMapping {
     return RoundToInt(offset);
   }
 };
-
-// How a window of the plane fills the picture: x and y scaled apart, each
-// range to its side (the window's rule), or both by the smaller of the two
-// scales, the range of the other axis widened about its centre.
-enum class Aspect { Fill, Keep };
 
 // The mapping of the given minima and scales.
 PixelMapping MappingOf(const OrbitBounds& bounds, Real6Value sx, Real6Value sy, int width, int height);

@@ -5,9 +5,9 @@
 
 #include <optional>
 
+#include "Aspect.h"
 #include "Orbit.h"
 #include "OrbitScan.h"
-#include "PixelMapping.h"
 
 namespace gyrel {
 

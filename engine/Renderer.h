@@ -9,6 +9,7 @@
 
 #include "Orbit.h"
 #include "OrbitScan.h"
+#include "PixelMapping.h"
 #include "Progress.h"
 #include "RenderRequest.h"
 #include "VisitCounts.h"

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> Encoded(const Recipe& recipe, ImageFormat format, cons
     const Samples16 picture =
         scale ? ColourVisits16(visits, *scale, colours.palette, threads, colours.background)
               : ColourVisits16(visits, colours.tone, colours.palette, threads, colours.shape, colours.background);
-    return EncodePng16(visits.width, visits.height, picture.channels, picture.samples, threads, PictureTexts(recipe));
+    return EncodeImage16(format, visits.width, visits.height, picture.channels, picture.samples, threads,
+                         PictureTexts(recipe));
   }
   return EncodeImage(format, visits.width, visits.height,
                      scale ? ColourVisits(visits, *scale, colours.palette, threads, colours.background)

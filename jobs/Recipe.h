@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "PixelMapping.h"
+#include "Aspect.h"
 #include "Colour.h"
 #include "Orbit.h"
 #include "OrbitScan.h"

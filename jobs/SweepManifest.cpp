@@ -19,7 +19,8 @@ std::string ManifestFault(const std::string& pattern) {
   return {};
 }
 
-std::string ManifestName(const std::string& pattern, int first, int last, int frames) {
+std::string ManifestName(const std::string& pattern, int first, int last, int frames,
+                         std::span<const ImageFormatInfo> formats) {
   const auto [before, after] = AroundFrameNumber(pattern);
   std::string range;
   if (first != 1 || last != frames) {
@@ -30,8 +31,8 @@ std::string ManifestName(const std::string& pattern, int first, int last, int fr
     };
     range.append("-").append(number(first)).append("-").append(number(last));
   }
-  // A frame pattern ends in .png or .bmp, after its number.
-  return before + "manifest" + range + after.substr(0, after.size() - 4) + ".tsv";
+  // A frame pattern ends in a picture's extension, after its number.
+  return before + "manifest" + range + after.substr(0, after.size() - ImageExtensionOf(after, formats).size()) + ".tsv";
 }
 
 std::string ManifestText(const std::vector<ManifestLine>& lines) {

@@ -5,8 +5,11 @@
 // ("The manifest").
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "ImageFile.h"
 
 namespace gyrel {
 
@@ -23,11 +26,12 @@ std::string ManifestFault(const std::string& pattern);
 
 // The manifest of frames `first` to `last` of `frames`: the pattern with
 // "manifest" in place of the frame's number and ".tsv" in place of its
-// extension ("frame-%05d.png": "frame-manifest.tsv"); a part of the sweep
-// adds its range, its numbers as the pattern writes them
-// ("frame-manifest-00001-00025.tsv"), so that shards running at once
-// never write one file.
-std::string ManifestName(const std::string& pattern, int first, int last, int frames);
+// extension, that of one of `formats` ("frame-%05d.png":
+// "frame-manifest.tsv"); a part of the sweep adds its range, its numbers
+// as the pattern writes them ("frame-manifest-00001-00025.tsv"), so that
+// shards running at once never write one file.
+std::string ManifestName(const std::string& pattern, int first, int last, int frames,
+                         std::span<const ImageFormatInfo> formats = ImageFormats());
 
 // A header line "file a b c max", then a line per frame, tab-separated,
 // each ending in a line break.

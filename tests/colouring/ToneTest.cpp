@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "TestThreads.h"
+#include "LevelComparison.h"
 
 namespace gyrel {
 namespace {
@@ -53,9 +54,9 @@ TEST(ToneLevels, FollowTheirCurves) {
   const std::vector<std::uint8_t> sqrt = {0, level(0.1), level(0.5), 255};
   const std::vector<std::uint8_t> log = {0, level(std::log(2.0) / std::log(101.0)), level(std::log(26.0) / std::log(101.0)),
                                          255};
-  EXPECT_EQ(ToneLevels(Tone::Linear, counts, kTestThreads), linear);
-  EXPECT_EQ(ToneLevels(Tone::Sqrt, counts, kTestThreads), sqrt);
-  EXPECT_EQ(ToneLevels(Tone::Log, counts, kTestThreads), log);
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::Linear, counts, kTestThreads), linear);
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::Sqrt, counts, kTestThreads), sqrt);
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::Log, counts, kTestThreads), log);
 }
 
 TEST(ToneLevels, EqualisationGoesByTheShareOfVisitedPixels) {
@@ -63,7 +64,7 @@ TEST(ToneLevels, EqualisationGoesByTheShareOfVisitedPixels) {
   // twice (4/5), one ten times (all).
   const std::vector<std::uint64_t> counts = {0, 1, 1, 10, 1, 2, 0};
   const std::vector<std::uint8_t> expected = {0, 1 + 152, 1 + 152, 255, 1 + 152, 1 + 203, 0};
-  EXPECT_EQ(ToneLevels(Tone::EqHist, counts, kTestThreads), expected);
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::EqHist, counts, kTestThreads), expected);
 }
 
 // Counts are not capped: those past 65535 are told apart, by the curve
@@ -76,13 +77,13 @@ TEST(ToneLevels, CountsBeyondSixteenBitsFollowTheSameCurves) {
   const auto log = [&](std::uint64_t k) {
     return level(std::log1p(static_cast<double>(k)) / std::log1p(static_cast<double>(kBig)));
   };
-  EXPECT_EQ(ToneLevels(Tone::Linear, counts, kTestThreads),
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::Linear, counts, kTestThreads),
             (std::vector<std::uint8_t>{0, linear(65535), linear(65536), linear(100000), linear(kBig / 2), 255}));
-  EXPECT_EQ(ToneLevels(Tone::Log, counts, kTestThreads),
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::Log, counts, kTestThreads),
             (std::vector<std::uint8_t>{0, log(65535), log(65536), log(100000), log(kBig / 2), 255}));
   // Five visited pixels, one each at 1/5, 2/5 ... of the way.
   const auto share = [&](int fifths) { return level(fifths / 5.0); };
-  EXPECT_EQ(ToneLevels(Tone::EqHist, counts, kTestThreads),
+  EXPECT_LEVELS_EQ(ToneLevels(Tone::EqHist, counts, kTestThreads),
             (std::vector<std::uint8_t>{0, share(1), share(2), share(3), share(4), 255}));
 }
 
@@ -97,7 +98,7 @@ TEST(ToneLevels, OfTheEnginesCountsAreThoseOfTheirFullValues) {
   ASSERT_EQ(visits.Max(), std::uint64_t{3} << 32);
   for (std::size_t i = 0; i < full.size(); ++i) ASSERT_EQ(visits.Count(i), full[i]) << i;
   for (const Tone tone : kLevelTones)
-    EXPECT_EQ(ToneLevels(tone, visits, kTestThreads), ToneLevels(tone, full, kTestThreads)) << NameOf(tone);
+    EXPECT_LEVELS_EQ(ToneLevels(tone, visits, kTestThreads), ToneLevels(tone, full, kTestThreads)) << NameOf(tone);
 }
 
 // Handed over in parts, a large picture's levels are its ToneLevels, each
@@ -120,14 +121,14 @@ TEST(ForToneLevels, HandsOverEveryPixelsLevelOnce) {
         ++times[first + i];
       }
     });
-    EXPECT_EQ(parts, whole) << NameOf(tone);
+    EXPECT_LEVELS_EQ(parts, whole) << NameOf(tone);
     EXPECT_EQ(std::count(times.begin(), times.end(), 1), static_cast<long>(visits.Pixels())) << NameOf(tone);
   }
 }
 
 TEST(ToneLevels, APictureWithoutVisitsStaysBlack) {
   for (const Tone tone : kLevelTones) {
-    EXPECT_EQ(ToneLevels(tone, std::vector<std::uint64_t>(7, 0), kTestThreads), std::vector<std::uint8_t>(7, 0))
+    EXPECT_LEVELS_EQ(ToneLevels(tone, std::vector<std::uint64_t>(7, 0), kTestThreads), std::vector<std::uint8_t>(7, 0))
         << NameOf(tone);
     EXPECT_TRUE(ToneLevels(tone, std::span<const std::uint64_t>{}, kTestThreads).empty());
   }
@@ -186,7 +187,7 @@ TEST(ToneLevels, TheShapeAndTheDepthFollowTheirDefinitions) {
     for (const auto& [depth, steps] : {std::pair{8, 254.0}, std::pair{16, 65534.0}}) {
       std::vector<std::uint64_t> expected;
       for (const double t : c.brightness) expected.push_back(t < 0 ? 0 : LevelAt(t, steps));
-      EXPECT_EQ(Levels(depth, c.tone, c.counts, c.shape), expected) << c.what << " at " << depth << " bits";
+      EXPECT_LEVELS_EQ(Levels(depth, c.tone, c.counts, c.shape), expected) << c.what << " at " << depth << " bits";
     }
   }
 }
@@ -258,14 +259,14 @@ TEST(ToneScale, OfSeveralFramesGivesEachItsLevelsInAllOfThem) {
       const std::vector<std::uint8_t> levels = ToneLevels(tone, all, kTestThreads, shape);
       const std::vector<std::uint16_t> levels16 = ToneLevels16(tone, all, kTestThreads, shape);
       for (std::size_t f = 0; f < frames.size(); ++f) {
-        EXPECT_EQ(ToneLevels(scale, frames[f], kTestThreads), Slice(levels, f, 6))
+        EXPECT_LEVELS_EQ(ToneLevels(scale, frames[f], kTestThreads), Slice(levels, f, 6))
             << NameOf(tone) << ' ' << shape.clip << ' ' << f;
-        EXPECT_EQ(ToneLevels16(scale, frames[f], kTestThreads), Slice(levels16, f, 6))
+        EXPECT_LEVELS_EQ(ToneLevels16(scale, frames[f], kTestThreads), Slice(levels16, f, 6))
             << NameOf(tone) << ' ' << shape.clip << ' ' << f;
         const ToneScale own{tone, shape, CountTally(frames[f], kTestThreads)};
-        EXPECT_EQ(ToneLevels(own, frames[f], kTestThreads), ToneLevels(tone, frames[f], kTestThreads, shape))
+        EXPECT_LEVELS_EQ(ToneLevels(own, frames[f], kTestThreads), ToneLevels(tone, frames[f], kTestThreads, shape))
             << NameOf(tone) << ' ' << f;
-        EXPECT_EQ(ToneLevels16(own, frames[f], kTestThreads), ToneLevels16(tone, frames[f], kTestThreads, shape))
+        EXPECT_LEVELS_EQ(ToneLevels16(own, frames[f], kTestThreads), ToneLevels16(tone, frames[f], kTestThreads, shape))
             << NameOf(tone) << ' ' << f;
       }
     }

@@ -28,6 +28,7 @@
 #include "ExtendedChains.h"
 #include "PixelMapping.h"
 #include "PortableExtended.h"
+#include "Real6Values.h"
 
 namespace gyrel {
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CallersControlWord.h"
 #include "EnginePicture.h"
 #include "ExtendedOfLongDouble.h"
 #include "LegacyTone.h"
@@ -330,27 +331,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
 
 #if defined(__x86_64__) || defined(__i386__)
-// The caller's own x87 control word for the lifetime of the object.
-class CallersControlWord {
- public:
-  explicit CallersControlWord(std::uint16_t word) {
-    asm volatile("fnstcw %0" : "=m"(saved_));
-    asm volatile("fldcw %0" : : "m"(word));
-  }
-  ~CallersControlWord() { asm volatile("fldcw %0" : : "m"(saved_)); }
-  CallersControlWord(const CallersControlWord&) = delete;
-  CallersControlWord& operator=(const CallersControlWord&) = delete;
-
-  static std::uint16_t Current() {
-    std::uint16_t word;
-    asm volatile("fnstcw %0" : "=m"(word));
-    return word;
-  }
-
- private:
-  std::uint16_t saved_ = 0;
-};
-
 struct ControlWordCase {
   const char* name;
   std::uint16_t word;  // every exception masked; precision bits 8-9, rounding 10-11
@@ -394,10 +374,12 @@ TEST_P(UnderTheCallersControlWord, ReportsTheSamePercentagesOnEveryThreadCount) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnderTheCallersControlWord,
-                         testing::Values(ControlWordCase{"RoundingUp", 0x0B7F},
-                                         ControlWordCase{"RoundingDown", 0x077F},
-                                         ControlWordCase{"DoublePrecisionTowardsZero", 0x0E7F}),
-                         [](const testing::TestParamInfo<ControlWordCase>& info) { return std::string(info.param.name); });
+                         testing::Values(ControlWordCase{"RoundingUp", kRoundingUp},
+                                         ControlWordCase{"RoundingDown", kRoundingDown},
+                                         ControlWordCase{"DoublePrecisionTowardsZero", kDoublePrecisionTowardsZero}),
+                         [](const testing::TestParamInfo<ControlWordCase>& info) {
+                           return std::string(info.param.name);
+                         });
 #endif
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "Extended.h"
 #include "MathOutcome.h"
+#include "Real6Values.h"
 
 namespace gyrel {
 namespace {
@@ -307,7 +308,7 @@ TEST(PortableExtended, SixByteStoreOfTiesAndLimits) {
     const PortableExtended a = FromNative(c.value);
     EXPECT_EQ(Outcome([&] { return ToReal6(a); }), Outcome([&] { return native::ToReal6(c.value); })) << c.name;
   }
-  EXPECT_EQ(ToReal6(PortableExtended(1.5)).bytes, (std::array<std::uint8_t, 6>{0x81, 0x00, 0x00, 0x00, 0x00, 0x40}));
+  EXPECT_EQ(ToReal6(PortableExtended(1.5)), (Real6{{0x81, 0x00, 0x00, 0x00, 0x00, 0x40}}));
   EXPECT_THROW(ToReal6(FromNative(0x1p127L - 0x1p86L)), EOverflow);
   EXPECT_EQ(ToReal6(FromNative(0x1p-129L)), Real6{});
 }

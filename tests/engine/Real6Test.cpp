@@ -13,23 +13,13 @@
 
 #include "ExtendedOfLongDouble.h"
 #include "PrintedValues.h"
+#include "Real6Values.h"
 #include "ThrownText.h"
 
 namespace gyrel {
 namespace {
 
 using Bytes = std::array<std::uint8_t, 6>;
-
-std::string Hex(const Real6& r) {
-  std::string text;
-  char buffer[4];
-  for (const std::uint8_t b : r.bytes) {
-    std::snprintf(buffer, sizeof buffer, "%02X ", b);
-    text += buffer;
-  }
-  text.pop_back();
-  return text;
-}
 
 struct StoreCase {
   const char* name;
@@ -38,14 +28,15 @@ struct StoreCase {
 };
 
 void PrintTo(const StoreCase& c, std::ostream* out) {
-  *out << c.name << ": " << NumberText(ToLongDouble(c.value)) << " stored as " << Hex(Real6{c.bytes});
+  *out << c.name << ": " << NumberText(ToLongDouble(c.value)) << " stored as "
+       << testing::PrintToString(Real6{c.bytes});
 }
 
 class ToReal6Bytes : public testing::TestWithParam<StoreCase> {};
 
 TEST_P(ToReal6Bytes, StoresTheListedBytes) {
   const StoreCase& c = GetParam();
-  EXPECT_EQ(Hex(ToReal6(c.value)), Hex(Real6{c.bytes}));
+  EXPECT_EQ(ToReal6(c.value), Real6{c.bytes});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +73,7 @@ TEST(ToReal6, OfTenToThe38) {
   static_assert(built.bytes == Bytes{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16});
 #endif
   const Real6 seed = ToReal6(Ext(1e38L));
-  EXPECT_EQ(seed.bytes, (Bytes{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16}));
+  EXPECT_EQ(seed, (Real6{{0xFF, 0xB5, 0x50, 0x99, 0x76, 0x16}}));
   char text[32];
   std::snprintf(text, sizeof text, "%.16Lg", ToLongDouble(FromReal6(seed)));
   EXPECT_STREQ(text, "9.999999999999182e+37");
@@ -121,8 +112,8 @@ TEST_P(ToReal6OfNaN, FailsAsAnOverflow) {
   const Extended nan = ExtendedOfFields(c.signAndExponent, c.significand);
   ASSERT_TRUE(std::isnan(ToLongDouble(nan)));
   // What it stored, should it store anything, besides the failure to throw.
-  EXPECT_THROW_MSG(const Real6 stored = ToReal6(nan); ADD_FAILURE() << "stored " << Hex(stored), EOverflow,
-                   "Floating point overflow");
+  EXPECT_THROW_MSG(const Real6 stored = ToReal6(nan);
+                   ADD_FAILURE() << "stored " << testing::PrintToString(stored), EOverflow, "Floating point overflow");
 }
 
 INSTANTIATE_TEST_SUITE_P(

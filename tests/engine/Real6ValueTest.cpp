@@ -14,6 +14,7 @@
 #include "Extended.h"
 #include "ExtendedOfLongDouble.h"
 #include "Real6Model.h"
+#include "Real6Values.h"
 
 namespace gyrel {
 namespace {

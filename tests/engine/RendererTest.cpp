@@ -16,6 +16,7 @@
 #include "Extended.h"
 #include "ExtendedOfLongDouble.h"
 #include "PictureComparison.h"
+#include "Real6Values.h"
 #include "ReferenceRenderer.h"
 #include "ThrownText.h"
 

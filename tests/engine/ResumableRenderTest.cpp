@@ -13,6 +13,7 @@
 #include "EnginePicture.h"
 #include "PictureComparison.h"
 #include "PrintedValues.h"
+#include "Real6Values.h"
 #include "Renderer.h"
 #include "Segments.h"
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "ByteReaders.h"
+#include "FileComparison.h"
 #include "FileSizeLimit.h"
 #include "InjectedFaults.h"
 #include "SignalCleanup.h"
@@ -100,9 +101,9 @@ class WriteFileReplacingTest : public testing::Test {
 TEST_F(WriteFileReplacingTest, CreatesAndReplaces) {
   const fs::path file = dir_ / "picture.bmp";
   WriteFileReplacing(file, Bytes(100, 1));
-  EXPECT_EQ(ReadBytes(file), Bytes(100, 1));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(100, 1));
   WriteFileReplacing(file, Bytes(10, 2));
-  EXPECT_EQ(ReadBytes(file), Bytes(10, 2));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(10, 2));
   EXPECT_EQ(EntriesInDir(), 1u);  // nothing left beside it
 }
 
@@ -129,7 +130,7 @@ TEST_F(WriteFileReplacingTest, ALinkKeepsPointingAtTheNewContent) {
   fs::create_symlink(file.filename(), link);
   WriteFileReplacing(link, Bytes(6, 2));
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadBytes(file), Bytes(6, 2));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(6, 2));
   EXPECT_EQ(EntriesInDir(), 2u);
 }
 
@@ -138,7 +139,7 @@ TEST_F(WriteFileReplacingTest, AReadOnlyFileIsNotTouched) {
   WriteFileReplacing(file, Bytes(50, 7));
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_THROW(WriteFileReplacing(file, Bytes(60, 8)), FileCreateError);  // also as the superuser
-  EXPECT_EQ(ReadBytes(file), Bytes(50, 7));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(50, 7));
   EXPECT_EQ(EntriesInDir(), 1u);
 }
 
@@ -167,7 +168,7 @@ TEST_F(WriteFileReplacingTest, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_THROW(WriteFileReplacing(file, Bytes(100000, 4)), FileWriteError);
   }
 
-  EXPECT_EQ(ReadBytes(file), Bytes(100, 3));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(100, 3));
   EXPECT_EQ(EntriesInDir(), 1u);
 }
 
@@ -197,7 +198,7 @@ TEST_P(FailedInPlaceWrite, PutsTheOldBytesBack) {
     ASSERT_TRUE(limit.Active());
     EXPECT_THROW(WriteFileReplacing(file, Bytes(c.newSize, 0xEE)), FileWriteError);
   }
-  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), old);
   EXPECT_EQ(StatusOf(file).st_ino, StatusOf(other).st_ino);
   EXPECT_EQ(EntriesInDir(), 2u);
 }
@@ -230,16 +231,16 @@ TEST_F(WriteFileReplacingTest, ContentMadeAsItIsWrittenReplacesOrFailsAsAWholeCo
     if (inPlace) fs::create_hard_link(file, other);
     const ino_t before = StatusOf(file).st_ino;
     WriteFileReplacing(file, pieces(5, 7));
-    EXPECT_EQ(ReadBytes(file), expected) << inPlace;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(file), expected) << inPlace;
     EXPECT_EQ(StatusOf(file).st_ino == before, inPlace);
     EXPECT_THROW(WriteFileReplacing(file, pieces(6, 9, true)), std::runtime_error);
-    EXPECT_EQ(ReadBytes(file), expected) << inPlace;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(file), expected) << inPlace;
     {
       const FileSizeLimit limit(4096);
       ASSERT_TRUE(limit.Active());
       EXPECT_THROW(WriteFileReplacing(file, pieces(9, 3)), FileWriteError);
     }
-    EXPECT_EQ(ReadBytes(file), expected) << inPlace;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(file), expected) << inPlace;
     EXPECT_EQ(EntriesInDir(), inPlace ? 2u : 1u);
     fs::remove(other);
   }
@@ -255,7 +256,7 @@ TEST_F(WriteFileReplacingTest, AFileWithOtherHardLinksIsRewrittenInPlace) {
   const ino_t before = StatusOf(file).st_ino;
   for (const std::size_t size : {std::size_t{3000}, std::size_t{10}}) {  // growing, then shrinking
     WriteFileReplacing(file, Bytes(size, static_cast<std::uint8_t>(size)));
-    EXPECT_EQ(ReadBytes(other), Bytes(size, static_cast<std::uint8_t>(size)));
+    EXPECT_FILE_BYTES_EQ(ReadBytes(other), Bytes(size, static_cast<std::uint8_t>(size)));
     EXPECT_EQ(StatusOf(file).st_ino, before);
   }
   EXPECT_EQ(EntriesInDir(), 2u);
@@ -266,7 +267,7 @@ TEST_F(WriteFileReplacingTest, AFileWithOneLinkIsReplacedByANewOne) {
   WriteFileReplacing(file, Bytes(1000, 1));
   const ino_t before = StatusOf(file).st_ino;
   WriteFileReplacing(file, Bytes(10, 2));
-  EXPECT_EQ(ReadBytes(file), Bytes(10, 2));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(10, 2));
   EXPECT_NE(StatusOf(file).st_ino, before);
 }
 
@@ -279,7 +280,7 @@ TEST_F(WriteFileReplacingTest, AWritableFileInADirectoryWithoutWriteRightIsRewri
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   EXPECT_EQ(RunAsOrdinaryUser([&] { WriteFileReplacing(file, Bytes(20, 2)); }), Written);
-  EXPECT_EQ(ReadBytes(file), Bytes(20, 2));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(20, 2));
   const struct stat after = StatusOf(file);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_uid, before.st_uid);
@@ -297,7 +298,7 @@ TEST_F(WriteFileReplacingTest, AnotherUsersFileKeepsItsOwnerGroupAndBits) {
                             fs::perms::group_write | fs::perms::others_read);
   const struct stat before = StatusOf(file);
   WriteFileReplacing(file, Bytes(30, 2));
-  EXPECT_EQ(ReadBytes(file), Bytes(30, 2));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(30, 2));
   const struct stat after = StatusOf(file);
   EXPECT_EQ(after.st_uid, kOrdinaryUser);
   EXPECT_EQ(after.st_gid, kOrdinaryGroup);
@@ -317,7 +318,7 @@ TEST_F(WriteFileReplacingTest, AWritableFileOfAnotherOwnerIsRewrittenInPlace) {
   ASSERT_EQ(::chown(dir_.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);  // a directory the user may write to
   const struct stat before = StatusOf(file);
   EXPECT_EQ(RunAsOrdinaryUser([&] { WriteFileReplacing(file, Bytes(40, 2)); }), Written);
-  EXPECT_EQ(ReadBytes(file), Bytes(40, 2));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(40, 2));
   const struct stat after = StatusOf(file);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_uid, 0u);
@@ -332,7 +333,7 @@ TEST_F(WriteFileReplacingTest, ADanglingLinkCreatesTheFileItPointsTo) {
   WriteFileReplacing(dir_ / "chain.bmp", Bytes(7, 3));
   EXPECT_TRUE(fs::is_symlink(dir_ / "chain.bmp"));
   EXPECT_TRUE(fs::is_symlink(dir_ / "latest.bmp"));
-  EXPECT_EQ(ReadBytes(dir_ / "pictures" / "new.bmp"), Bytes(7, 3));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "pictures" / "new.bmp"), Bytes(7, 3));
   EXPECT_EQ(EntriesInDir(), 3u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "pictures"), {}), 1);
 
@@ -409,7 +410,7 @@ TEST_F(WriteFileReplacingTest, NamesUpToTheLongestAreSaved) {
     const fs::path file = dir_ / (std::string(length - 4, 'n') + ".bmp");
     WriteFileReplacing(file, Bytes(5, 1));
     WriteFileReplacing(file, Bytes(6, 2));  // and replaced
-    EXPECT_EQ(ReadBytes(file), Bytes(6, 2)) << length;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(6, 2)) << length;
   }
   EXPECT_EQ(EntriesInDir(), 7u);
   EXPECT_THROW(WriteFileReplacing(dir_ / (std::string(252, 'n') + ".bmp"), Bytes(5, 1)), FileCreateError);
@@ -469,7 +470,7 @@ TEST_P(LinkInADirectory, IsFollowedOnlyAsTheKernelWould) {
 
   if (c.followed) {
     WriteFileReplacing(link, Bytes(10, 5));
-    EXPECT_EQ(ReadBytes(victim), Bytes(10, 5));
+    EXPECT_FILE_BYTES_EQ(ReadBytes(victim), Bytes(10, 5));
   } else {
     try {
       WriteFileReplacing(link, Bytes(10, 5));
@@ -528,7 +529,7 @@ TEST_P(FailingDisk, KeepsTheOldContentOrSaysItCouldNot) {
     EXPECT_EQ(failure.Path(), file.string());
   }
   if (c.oldContentBack) {
-    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_FILE_BYTES_EQ(ReadBytes(file), old);
   }
   EXPECT_EQ(StatusOf(file).st_ino, before);
   EXPECT_EQ(TemporariesIn(dir_), 0u);
@@ -570,7 +571,7 @@ TEST_P(RefusedRename, RewritesInPlace) {
   const InjectedFaults faults({{SaveStep::Rename, 0, GetParam()}});
   WriteFileReplacing(file, Pattern(4000, 2), InjectedFaults::Calls());
   EXPECT_EQ(faults.Made(SaveStep::Rename), 1);
-  EXPECT_EQ(ReadBytes(file), Pattern(4000, 2));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Pattern(4000, 2));
   EXPECT_EQ(StatusOf(file).st_ino, before);
   EXPECT_EQ(EntriesInDir(), 1u);
 }
@@ -612,8 +613,8 @@ TEST_F(WriteFileReplacingTest, AFileMountedOverIsRewrittenInPlace) {
   });
   if (status == kSkipped) GTEST_SKIP() << "this machine allows no mounts";
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadBytes(source), Pattern(2000, 2));
-  EXPECT_EQ(ReadBytes(file), Pattern(10, 9));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(source), Pattern(2000, 2));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Pattern(10, 9));
   EXPECT_EQ(EntriesInDir(), 2u);
 }
 
@@ -705,7 +706,7 @@ TEST_F(WriteFileReplacingTest, ALockHeldByAnotherProgramIsWaitedForThenRefused) 
     EXPECT_THROW_REASON(WriteFileReplacing(file, Bytes(200, 2), InjectedFaults::Calls()), FileCreateError,
                         "another program holds a lock on the file");
   }
-  EXPECT_EQ(ReadBytes(file), Bytes(100, 1));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(100, 1));
 
   std::thread releasing([holder] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -715,7 +716,7 @@ TEST_F(WriteFileReplacingTest, ALockHeldByAnotherProgramIsWaitedForThenRefused) 
   EXPECT_NO_THROW(WriteFileReplacing(file, Bytes(300, 3), InjectedFaults::Calls()));
   releasing.join();
   ::close(holder);
-  EXPECT_EQ(ReadBytes(file), Bytes(300, 3));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(300, 3));
 }
 
 // The new file has the ACLs and extended attributes of the one it
@@ -748,7 +749,7 @@ TEST_F(WriteFileReplacingTest, ACLsAndExtendedAttributesAreCarriedOver) {
   const struct stat before = StatusOf(file);
 
   WriteFileReplacing(file, Bytes(2000, 2));
-  EXPECT_EQ(ReadBytes(file), Bytes(2000, 2));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(2000, 2));
   EXPECT_EQ(attribute("user.gyrel.note"), note);
   if (withAcl) {
     EXPECT_EQ(attribute("system.posix_acl_access"), aclBefore);
@@ -766,7 +767,7 @@ TEST_F(WriteFileReplacingTest, SetIdBitsAreNotTakenOver) {
   ASSERT_EQ(::chmod(file.c_str(), 06754), 0);
   ASSERT_EQ(StatusOf(file).st_mode & 07777, 06754u);
   WriteFileReplacing(file, Bytes(200, 2));
-  EXPECT_EQ(ReadBytes(file), Bytes(200, 2));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(200, 2));
   EXPECT_EQ(StatusOf(file).st_mode & 07777, 0754u);
 }
 
@@ -781,7 +782,7 @@ TEST_F(WriteFileReplacingTest, AWriteOnlyFileIsNotRewrittenInPlace) {
   ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
   EXPECT_EQ(RunAsOrdinaryUser([&] { WriteFileReplacing(file, Bytes(50, 2)); }), CreateRefused);
   ASSERT_EQ(::chmod(file.c_str(), 0644), 0);  // to look at it
-  EXPECT_EQ(ReadBytes(file), Bytes(100, 1));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), Bytes(100, 1));
   EXPECT_EQ(EntriesInDir(), 2u);
 }
 
@@ -841,7 +842,7 @@ TEST_P(SizeLimitAsAProcessMeetsIt, FailsWithFileTooLarge) {
     return 1;
   });
   EXPECT_EQ(status, 0) << "-1: ended by a signal, 1: written, 2: another reason";
-  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_FILE_BYTES_EQ(ReadBytes(file), old);
   EXPECT_EQ(TemporariesIn(dir_), 0u);
   EXPECT_EQ(EntriesInDir(), hardLinked ? 2u : 1u);
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "FileComparison.h"
 #include "TemporaryDirectory.h"
 
 namespace gyrel {
@@ -38,7 +39,8 @@ TEST(NpyFile, HeaderNamesTheArrayAndPadsTheDataTo64Bytes) {
   EXPECT_EQ(header.substr(0, header.find_last_not_of(" \n") + 1),
             "{'descr': '<u8', 'fortran_order': False, 'shape': (2, 3), }");
   EXPECT_EQ(header.back(), '\n');
-  EXPECT_EQ(NpyHeader(3, 2), std::vector<std::uint8_t>(file.begin(), file.begin() + static_cast<long>(dataAt)));
+  EXPECT_FILE_BYTES_EQ(NpyHeader(3, 2),
+                       std::vector<std::uint8_t>(file.begin(), file.begin() + static_cast<long>(dataAt)));
 
   // Eight bytes a count, the low byte first, row by row.
   ASSERT_EQ(file.size(), dataAt + 8 * kLow.size());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ColourValues.h"
+#include "FileComparison.h"
 #include "PictureComparison.h"
 #include "PngChunks.h"
 #include "PngTextReader.h"
@@ -53,7 +54,7 @@ TEST(EncodePng, WritesTheTextsBeforeThePixelsAndNothingElse) {
   const std::vector<std::string> expected = {"IHDR", "tEXt", "iTXt", "tEXt", "IDAT", "IEND"};
   EXPECT_EQ(types, expected);
   EXPECT_EQ(ReadPngTexts(file), texts);
-  EXPECT_EQ(EncodePng(3, 2, kColours, kTestThreads, texts), file) << "the same input gives the same bytes";
+  EXPECT_FILE_BYTES_EQ(EncodePng(3, 2, kColours, kTestThreads, texts), file) << "the same input gives the same bytes";
 }
 
 TEST(EncodePng, RefusesAMismatchedPictureOrABadKeyword) {
@@ -147,8 +148,8 @@ TEST(EncodePng, GivesTheSameBytesAtAnyThreadCountAndLibpngReadsThemBack) {
                           : EncodePng16(c.width, c.height, c.channels, samples, ThreadBudget(threads), texts);
     };
     const Bytes file = encode(1);
-    EXPECT_EQ(encode(2), file) << c.width << "x" << c.height;
-    EXPECT_EQ(encode(7), file) << c.width << "x" << c.height;
+    EXPECT_FILE_BYTES_EQ(encode(2), file) << c.width << "x" << c.height;
+    EXPECT_FILE_BYTES_EQ(encode(7), file) << c.width << "x" << c.height;
     const Decoded decoded = DecodeSamples(file);
     EXPECT_EQ(decoded.width, c.width);
     EXPECT_EQ(decoded.height, c.height);

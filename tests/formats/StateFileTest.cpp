@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "FileComparison.h"
 #include "FirstVersionState.h"
 #include "PngFile.h"
 #include "TemporaryDirectory.h"
@@ -64,7 +65,7 @@ TEST(StateFile, ReadsBackWhatWasWrittenAndReencodesToTheSameBytes) {
   const RenderState state = SampleState();
   const Bytes file = Encode(state);
   EXPECT_EQ(ReadState(file, kTestThreads), state);
-  EXPECT_EQ(Encode(ReadState(file, kTestThreads)), file);
+  EXPECT_FILE_BYTES_EQ(Encode(ReadState(file, kTestThreads)), file);
 
   const TemporaryDirectory directory;
   const std::string path = (directory / "render.state").string();
@@ -98,7 +99,7 @@ TEST(StateFile, WritesTheSameBytesAtEveryThreadCount) {
   const RenderState state = LargeState();
   const Bytes file = EncodeState(state.record, state.counts.View(), ThreadBudget(1));
   for (const int threads : {2, 3, 16}) {
-    EXPECT_EQ(EncodeState(state.record, state.counts.View(), ThreadBudget(threads)), file) << threads;
+    EXPECT_FILE_BYTES_EQ(EncodeState(state.record, state.counts.View(), ThreadBudget(threads)), file) << threads;
     EXPECT_EQ(ReadState(file, ThreadBudget(threads)), state) << threads;
   }
 }
@@ -109,7 +110,7 @@ TEST(StateFile, ReadsTheFirstVersionAsItWasWritten) {
     EXPECT_EQ(first[8], 1);
     EXPECT_EQ(ReadState(first, kTestThreads), state);
     // Written again, it takes this version.
-    EXPECT_EQ(Encode(ReadState(first, kTestThreads)), Encode(state));
+    EXPECT_FILE_BYTES_EQ(Encode(ReadState(first, kTestThreads)), Encode(state));
     const TemporaryDirectory directory;
     const std::string path = (directory / "first.state").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(first.data()), static_cast<long>(first.size()));

@@ -1,16 +1,31 @@
 #pragma once
 // Test support: pictures compared so that a failure says where they part:
 // the first differing pixel by its column and row with both values, and
-// how many pixels differ in all. A pixel is a colour, or a visit count.
+// how many pixels differ in all. A pixel is a colour, a level or a visit
+// count.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ColourValues.h"
 
 namespace gyrel {
+
+// A pixel as a failure names it: a level or a count as a number (an 8-bit
+// one too, which GoogleTest prints as a character), a colour as its
+// PrintTo gives it.
+template <typename Pixel>
+std::string PixelText(const Pixel& pixel) {
+  if constexpr (std::is_integral_v<Pixel>) {
+    return std::to_string(+pixel);
+  } else {
+    return ::testing::PrintToString(pixel);
+  }
+}
 
 // The formatter behind EXPECT_PICTURE_EQ: `actual` and `expected` are
 // pictures of `width` columns, rows from the top.
@@ -32,10 +47,9 @@ template <typename Pixel>
   // A width that does not fit still names the pixel by its index.
   const std::size_t columns = width > 0 ? static_cast<std::size_t>(width) : actual.size();
   return ::testing::AssertionFailure() << actualText << " differs from " << expectedText << " first at pixel ("
-                                       << first % columns << ", " << first / columns << "): "
-                                       << ::testing::PrintToString(actual[first]) << " where "
-                                       << ::testing::PrintToString(expected[first]) << " is expected; " << differing
-                                       << " of " << actual.size() << " pixels differ";
+                                       << first % columns << ", " << first / columns
+                                       << "): " << PixelText(actual[first]) << " where " << PixelText(expected[first])
+                                       << " is expected; " << differing << " of " << actual.size() << " pixels differ";
 }
 
 }  // namespace gyrel

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 
 std::uint32_t Be32(const Bytes& b, std::size_t at) {
@@ -23,6 +25,26 @@ std::vector<Chunk> ChunksOf(const Bytes& file) {
     at += size;
   }
   return chunks;
+}
+
+bool HasPngSignature(const Bytes& file) {
+  static const Bytes kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return file.size() >= kSignature.size() && std::equal(kSignature.begin(), kSignature.end(), file.begin());
+}
+
+std::optional<ChunkPlace> ChunkHolding(const Bytes& file, std::size_t offset) {
+  if (offset < 8 || offset >= file.size()) return std::nullopt;
+  std::size_t at = 8;
+  for (std::size_t index = 0;; ++index) {
+    // A length field cut short by the end of the file still starts a chunk.
+    const std::uint64_t length = at + 4 <= file.size() ? Be32(file, at) : 0;
+    const std::uint64_t end = at + 12 + length;
+    if (offset < end) {
+      const std::size_t typeEnd = std::min(file.size(), at + 8);
+      return ChunkPlace{index, at + 4 < typeEnd ? std::string(file.begin() + at + 4, file.begin() + typeEnd) : "", at};
+    }
+    at = end;
+  }
 }
 
 Bytes FileOf(const std::vector<Chunk>& chunks) {

@@ -2,7 +2,9 @@
 // Test support: PNG files taken apart into chunks and put together again,
 // so that a test can make any file, well formed or hostile.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,19 @@ struct Chunk {
 };
 
 std::vector<Chunk> ChunksOf(const Bytes& file);
+// Whether `file` begins with the PNG signature.
+bool HasPngSignature(const Bytes& file);
+
+// A chunk as the layout of a file places it.
+struct ChunkPlace {
+  std::size_t index;  // among the file's chunks, from 0
+  std::string type;   // as far as the file holds it
+  std::size_t start;  // the offset of its length field
+};
+// The chunk byte `offset` of a PNG file falls in, by the length fields from
+// the signature on, also where the last length runs past the file's end;
+// nullopt for an offset in the signature or past the file.
+std::optional<ChunkPlace> ChunkHolding(const Bytes& file, std::size_t offset);
 // The signature, then the chunks.
 Bytes FileOf(const std::vector<Chunk>& chunks);
 // A chunk of `data` with its length and CRC.

@@ -14,6 +14,8 @@
 #include "BoundedFileReader.h"
 #include "ByteReaders.h"
 #include "Colouring.h"
+#include "EvenSteps.h"
+#include "FileComparison.h"
 #include "FileReplace.h"
 #include "FramePattern.h"
 #include "FrameSweep.h"
@@ -23,6 +25,7 @@
 #include "PngFile.h"
 #include "PngTextReader.h"
 #include "ProgramRun.h"
+#include "Real6Text.h"
 #include "RenderStateRecord.h"
 #include "SampleReduction.h"
 #include "StateFile.h"
@@ -100,7 +103,7 @@ TEST_F(GyrelRenderCommonScale, EachFrameIsItsPartOfAPictureOfAllFrames) {
   // The states change no frame: the shards' frames are those of one run without them.
   ASSERT_EQ(Run(std::string(kSweep) + " --tone log -o 'w-%d.png'").status, 0);
   for (int frame = 1; frame <= kFrames; ++frame) {
-    EXPECT_EQ(ReadBytes(Frame("w-%d.png", frame)), ReadBytes(Frame("f-%02d.png", frame))) << frame;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(Frame("w-%d.png", frame)), ReadBytes(Frame("f-%02d.png", frame))) << frame;
   }
   const VisitCounts all = AllFrames();
   const std::size_t pixels = static_cast<std::size_t>(kWidth) * kHeight;
@@ -167,7 +170,7 @@ TEST_F(GyrelRenderCommonScale, OfOneFrameIsItsOwnPicture) {
     ASSERT_EQ(sweep.status, 0) << colouring << ": " << sweep.err;
     const Outcome common = Run("--common-scale 'one-%d.state' --frames 1 -o 'common-%d.png'");
     ASSERT_EQ(common.status, 0) << colouring << ": " << common.err;
-    EXPECT_EQ(ReadBytes(Path("common-1.png")), ReadBytes(Path("own-1.png"))) << colouring;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(Path("common-1.png")), ReadBytes(Path("own-1.png"))) << colouring;
     fs::remove(Path("one-1.state"));
   }
 }
@@ -188,8 +191,7 @@ TEST_F(GyrelRenderCommonScale, ManifestsListEachFramesFileParametersAndMaximum) 
   ASSERT_EQ(whole.size(), 1u + kFrames);
   EXPECT_EQ(whole[0], "file\ta\tb\tc\tmax");
   EXPECT_EQ(shards[0], whole[0]);
-  SweepRequest sweep = *ParseSweep("c=1:2.3");
-  sweep.frames = kFrames;
+  const SweepRequest sweep = *ParseSweep("c=1:2.3");
   for (int frame = 1; frame <= kFrames; ++frame) {
     const std::vector<std::string> line = Fields(whole[static_cast<std::size_t>(frame)]);
     const std::vector<std::string> shardLine = Fields(shards[static_cast<std::size_t>(frame)]);
@@ -198,7 +200,7 @@ TEST_F(GyrelRenderCommonScale, ManifestsListEachFramesFileParametersAndMaximum) 
     EXPECT_EQ(shardLine[0], FrameFileName("f-%02d.png", frame));
     EXPECT_EQ(line[1], "-1.1");
     EXPECT_EQ(line[2], "0.2");
-    EXPECT_EQ(line[3], Real6Text(FrameValue(sweep, frame)));
+    EXPECT_EQ(line[3], Real6Text(EvenStep(sweep.start, sweep.end, frame, kFrames)));
     EXPECT_EQ(line[4], std::to_string(PictureCounts(frame).Max()));
     EXPECT_EQ(std::vector(shardLine.begin() + 1, shardLine.end()), std::vector(line.begin() + 1, line.end()));
     // c as the frame's picture says it.

@@ -21,6 +21,7 @@
 
 #include "ByteReaders.h"
 #include "EnginePicture.h"
+#include "FileComparison.h"
 #include "FirstVersionState.h"
 #include "GyrelRenderProgram.h"
 #include "ProgramRun.h"
@@ -256,7 +257,7 @@ TEST_F(GyrelRenderState, ASupersampledStateIsColouredAgainWithItsSampleSize) {
     const Outcome from = Run("--from '" + Path("s.state") + "' " + c.fromOptions + " -o '" + Path("from.png") + "'");
     ASSERT_EQ(from.status, 0) << from.err;
     ASSERT_EQ(Run(orbit + c.oneRunOptions + " -o '" + Path("one.png") + "'").status, 0);
-    EXPECT_EQ(ReadBytes(Path("from.png")), ReadBytes(Path("one.png"))) << c.fromOptions;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(Path("from.png")), ReadBytes(Path("one.png"))) << c.fromOptions;
   }
 }
 
@@ -291,7 +292,7 @@ TEST_F(GyrelRenderState, StateFilesThatCannotBeTakenUpAreRefused) {
       EXPECT_NE(outcome.err.find(option + ": '" + Path(c.file) + "': " + fault), std::string::npos) << outcome.err;
       EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
       EXPECT_FALSE(fs::exists(Path("p.png")) || fs::exists(Path("p.npy"))) << option << " " << c.file;
-      EXPECT_EQ(ReadBytes(Path(c.file)), before);
+      EXPECT_FILE_BYTES_EQ(ReadBytes(Path(c.file)), before);
     }
   }
   // The state file cannot be the picture too.
@@ -304,7 +305,7 @@ TEST_F(GyrelRenderState, StateFilesThatCannotBeTakenUpAreRefused) {
   const Outcome other = Run("-a 1.4 -n 20000 --size 16x16 -o '" + Path("p.png") + "' --state '" + Path("good.state") + "'");
   EXPECT_EQ(other.status, 2);
   EXPECT_NE(other.err.find("it keeps a render of other parameters"), std::string::npos) << other.err;
-  EXPECT_EQ(ReadBytes(Path("good.state")), good);
+  EXPECT_FILE_BYTES_EQ(ReadBytes(Path("good.state")), good);
   EXPECT_FALSE(fs::exists(Path("p.png")));
 }
 

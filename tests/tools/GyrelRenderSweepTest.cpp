@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "ByteReaders.h"
+#include "FileComparison.h"
 #include "FramePattern.h"
 #include "FrameSweep.h"
 #include "SweepOptions.h"
 #include "GyrelRenderProgram.h"
-#include "NumberText.h"
 #include "ProgramRun.h"
 #include "TemporaryDirectory.h"
 
@@ -48,11 +48,11 @@ TEST_F(GyrelRenderSweep, ShardsAndFramesGiveTheWholeRunsBytes) {
   for (int frame = 1; frame <= 7; ++frame) {
     const std::string whole = (dir_ / ("whole-0" + std::to_string(frame) + ".png")).string();
     const std::vector<std::uint8_t> bytes = ReadBytes(whole);
-    EXPECT_EQ(bytes, ReadBytes(dir_ / ("shard-" + std::to_string(frame) + ".png"))) << frame;
-    EXPECT_NE(bytes, previous) << "frame " << frame << " repeats the one before";
+    EXPECT_FILE_BYTES_EQ(bytes, ReadBytes(dir_ / ("shard-" + std::to_string(frame) + ".png"))) << frame;
+    EXPECT_FILE_BYTES_NE(bytes, previous) << "frame " << frame << " repeats the one before";
     previous = bytes;
     ASSERT_EQ(Run("--from '" + whole + "' -o again.png").status, 0);
-    EXPECT_EQ(ReadBytes(dir_ / "again.png"), bytes) << frame;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "again.png"), bytes) << frame;
   }
   // The frames of both runs, again.png and a manifest of each run.
   EXPECT_EQ(Files(dir_).size(), 7u + 7u + 1u + 4u);
@@ -67,44 +67,24 @@ TEST_F(GyrelRenderSweep, FramesKeepTheirStatesAndTakeThemUp) {
   const std::string shard = sweep + " --frame-range 2-3 --state 's-%d.state' -o 'f-%d.png' -n ";
   ASSERT_EQ(Run(shard + "60000").status, 0);
   ASSERT_EQ(Run("--from f-2.png --state single.state -o single.png").status, 0);
-  EXPECT_EQ(ReadBytes(dir_ / "single.state"), ReadBytes(dir_ / "s-2.state"));
-  EXPECT_EQ(ReadBytes(dir_ / "single.png"), ReadBytes(dir_ / "f-2.png"));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "single.state"), ReadBytes(dir_ / "s-2.state"));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "single.png"), ReadBytes(dir_ / "f-2.png"));
   const std::vector<std::uint8_t> state3 = ReadBytes(dir_ / "s-3.state"), frame3 = ReadBytes(dir_ / "f-3.png");
   ASSERT_EQ(Run(shard + "60000").status, 0);
-  EXPECT_EQ(ReadBytes(dir_ / "s-3.state"), state3);
-  EXPECT_EQ(ReadBytes(dir_ / "f-3.png"), frame3);
+  EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "s-3.state"), state3);
+  EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "f-3.png"), frame3);
   ASSERT_EQ(Run(shard + "90000").status, 0);
   ASSERT_EQ(Run(sweep + " --frame-range 2-3 -n 90000 -o 'w-%d.png'").status, 0);
   for (const int frame : {2, 3}) {
-    EXPECT_EQ(ReadBytes(dir_ / FrameFileName("f-%d.png", frame)), ReadBytes(dir_ / FrameFileName("w-%d.png", frame)))
+    EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / FrameFileName("f-%d.png", frame)),
+                         ReadBytes(dir_ / FrameFileName("w-%d.png", frame)))
         << frame;
   }
   fs::copy_file(dir_ / "single.state", dir_ / "s-3.state", fs::copy_options::overwrite_existing);
   const Outcome other = Run(shard + "90000");
   EXPECT_EQ(other.status, 1);
   EXPECT_NE(other.err.find("--state: 's-3.state': "), std::string::npos) << other.err;
-  EXPECT_EQ(ReadBytes(dir_ / "s-3.state"), ReadBytes(dir_ / "single.state"));
-}
-
-// The values move evenly and read back from their texts to the same bytes.
-TEST(FrameSweep, ValuesAreEvenAndTheirTextsReadBack) {
-  SweepRequest sweep = *ParseSweep("b=-0.3:1e-3");
-  for (const int frames : {1, 2, 3, 100, 997}) {
-    sweep.frames = frames;
-    EXPECT_EQ(FrameValue(sweep, 1), ToReal6(*ParseExtended("-0.3", '.')));
-    if (frames > 1) {
-      EXPECT_EQ(FrameValue(sweep, frames), ToReal6(*ParseExtended("1e-3", '.')));
-    }
-    for (int frame = 1; frame <= frames; ++frame) {
-      const Real6 value = FrameValue(sweep, frame);
-      const std::string text = Real6Text(value);
-      const std::optional<Extended> read = ParseExtended(text, '.');
-      ASSERT_TRUE(read) << text;
-      ASSERT_EQ(ToReal6(*read), value) << frames << " frames, frame " << frame << ": " << text;
-    }
-  }
-  sweep.frames = 5;
-  EXPECT_EQ(Real6Text(FrameValue(sweep, 3)), "-0.1495");
+  EXPECT_FILE_BYTES_EQ(ReadBytes(dir_ / "s-3.state"), ReadBytes(dir_ / "single.state"));
 }
 
 TEST(FrameSweep, PatternsTakeOneNumber) {

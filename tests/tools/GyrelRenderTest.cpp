@@ -27,7 +27,9 @@
 #include "ByteReaders.h"
 #include "Colouring.h"
 #include "EnginePicture.h"
+#include "FileComparison.h"
 #include "GyrelRenderProgram.h"
+#include "LevelComparison.h"
 #include "PictureComparison.h"
 #include "PngChunks.h"
 #include "PngFile.h"
@@ -169,7 +171,7 @@ TEST_F(GyrelRender, AFailingRenderKeepsAnExistingFile) {
   ASSERT_EQ(Run("-n 1000 --size 16x16 -o '" + Path("keep.bmp") + "'").status, 0);
   const std::vector<std::uint8_t> before = ReadBytes(Path("keep.bmp"));
   EXPECT_NE(Run("-a 0 -o '" + Path("keep.bmp") + "'").status, 0);
-  EXPECT_EQ(ReadBytes(Path("keep.bmp")), before);
+  EXPECT_FILE_BYTES_EQ(ReadBytes(Path("keep.bmp")), before);
 }
 
 TEST_F(GyrelRender, BadCommandLinesNameTheirFault) {
@@ -367,7 +369,7 @@ TEST_P(GyrelRenderAtTheSizeLimit, FailsWithFileTooLargeAndKeepsTheOldFile) {
   const Outcome outcome = RunLimited({"-n", "1000", "-o", target}, 64 * 1024);  // the picture takes 900 kB
   EXPECT_EQ(outcome.status, 1) << "153 is the end by SIGXFSZ";
   EXPECT_EQ(outcome.err, "gyrel-render: cannot write '" + target + "': File too large\n");
-  EXPECT_EQ(ReadBytes(target), before);
+  EXPECT_FILE_BYTES_EQ(ReadBytes(target), before);
   EXPECT_EQ(directory_.Entries(), hardLinked ? 2u : 1u);
 }
 
@@ -427,7 +429,7 @@ TEST_F(GyrelRender, SupersamplingSumsTheCountsOfATwiceAsLargePicture) {
   // K = 1 is the picture without the option, byte for byte, and says nothing of it.
   ASSERT_EQ(Run(orbit + "--size 61x47 --tone log -o '" + Path("plain.png") + "'").status, 0);
   ASSERT_EQ(Run(orbit + "--size 61x47 --tone log --supersample 1 -o '" + Path("one.png") + "'").status, 0);
-  EXPECT_EQ(ReadBytes(Path("one.png")), ReadBytes(Path("plain.png")));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(Path("one.png")), ReadBytes(Path("plain.png")));
 
   VisitCounts fine;
   RenderAttractor({Params(-1.1L, 0.2L, 2.0L), 200000, 122, 94, 1}, fine, [](const Progress&) {});
@@ -447,7 +449,7 @@ TEST_F(GyrelRender, SupersamplingSumsTheCountsOfATwiceAsLargePicture) {
   }
   // --from takes K back: the same bytes again.
   ASSERT_EQ(Run("--from '" + Path("two.png") + "' -o '" + Path("again.png") + "'").status, 0);
-  EXPECT_EQ(ReadBytes(Path("again.png")), ReadBytes(Path("two.png")));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(Path("again.png")), ReadBytes(Path("two.png")));
 }
 
 TEST_F(GyrelRender, APngKeepsTheOptionsAndTheSameOptionsGiveTheSameBytes) {
@@ -455,7 +457,7 @@ TEST_F(GyrelRender, APngKeepsTheOptionsAndTheSameOptionsGiveTheSameBytes) {
   ASSERT_EQ(Run(options + " -o '" + Path("one.png") + "'").status, 0);
   ASSERT_EQ(Run(options + " --threads 3 -o '" + Path("two.png") + "'").status, 0);
   const std::vector<std::uint8_t> one = ReadBytes(Path("one.png"));
-  EXPECT_EQ(ReadBytes(Path("two.png")), one);
+  EXPECT_FILE_BYTES_EQ(ReadBytes(Path("two.png")), one);
   const std::vector<PngText> expected = {
       {"Software", std::string("gyrel-render ") + GYREL_VERSION},
       {"Title", "Hopalong attractor a = 15e-1, b = 0.2, c = 2"},
@@ -477,7 +479,7 @@ TEST_F(GyrelRender, FromRemakesThePictureAndOptionsBesideItOverride) {
             0);
   const Outcome again = Run("--from '" + Path("first.png") + "' -o '" + Path("again.png") + "'");
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(ReadBytes(Path("again.png")), ReadBytes(Path("first.png")));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(Path("again.png")), ReadBytes(Path("first.png")));
 
   struct Case {
     const char* beside;
@@ -492,7 +494,7 @@ TEST_F(GyrelRender, FromRemakesThePictureAndOptionsBesideItOverride) {
     const Outcome remade = Run("--from '" + Path("first.png") + "' " + c.beside + " -o '" + Path("remade.png") + "'");
     ASSERT_EQ(remade.status, 0) << c.beside << ": " << remade.err;
     ASSERT_EQ(Run(std::string(c.direct) + " -o '" + Path("direct.png") + "'").status, 0) << c.direct;
-    EXPECT_EQ(ReadBytes(Path("remade.png")), ReadBytes(Path("direct.png"))) << c.beside;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(Path("remade.png")), ReadBytes(Path("direct.png"))) << c.beside;
   }
   // Into a BMP file, which keeps no options.
   ASSERT_EQ(Run("--from '" + Path("first.png") + "' --tone legacy -o '" + Path("remade.bmp") + "'").status, 0);
@@ -507,8 +509,8 @@ TEST_F(GyrelRender, FromTakesTheViewAndTheAspectBack) {
   ASSERT_EQ(again.status, 0) << again.err;
   ASSERT_EQ(Run(options + " --view -0.5,2,-1,1.5 -o '" + Path("direct.png") + "'").status, 0);
   ASSERT_EQ(Run("-n 20000 --size 90x60 -o '" + Path("whole.png") + "'").status, 0);
-  EXPECT_EQ(ReadBytes(Path("again.png")), ReadBytes(Path("first.png")));
-  EXPECT_EQ(ReadBytes(Path("direct.png")), ReadBytes(Path("first.png")));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(Path("again.png")), ReadBytes(Path("first.png")));
+  EXPECT_FILE_BYTES_EQ(ReadBytes(Path("direct.png")), ReadBytes(Path("first.png")));
   EXPECT_NE(DecodePng(Path("first.png")).colours, DecodePng(Path("whole.png")).colours);
 }
 
@@ -541,9 +543,9 @@ TEST_F(GyrelRender, TheToneIsShapedAndThePngSaysHow) {
               "-a -1.1 -b 0.2 -c 2 --iterations 30000 --size 120x90 --tone sqrt --palette magma" + c.kept)
         << c.options;
     if (c.kept.empty()) {
-      EXPECT_EQ(ReadBytes(Path("shaped.png")), plain) << c.options;
+      EXPECT_FILE_BYTES_EQ(ReadBytes(Path("shaped.png")), plain) << c.options;
     } else {
-      EXPECT_NE(ReadBytes(Path("shaped.png")), plain) << c.options;
+      EXPECT_FILE_BYTES_NE(ReadBytes(Path("shaped.png")), plain) << c.options;
     }
   }
   // The legacy tone takes a background too, in a BMP file as well.
@@ -579,7 +581,7 @@ TEST_F(GyrelRender, SixteenBitPicturesHoldTheToneAtSixteenBits) {
     ASSERT_EQ(picture.channels, c.channels) << c.options;
     EXPECT_EQ(picture.samples, expected.samples) << c.options;
     if (c.channels == 1) {
-      EXPECT_EQ(picture.samples, ToneLevels16(c.tone, visits, kTestThreads, c.shape))
+      EXPECT_LEVELS_EQ(picture.samples, ToneLevels16(c.tone, visits, kTestThreads, c.shape))
           << "grey is the 16-bit level itself";
     }
     // The same options at 8 bits give the tone's 8-bit levels, not the 16-bit ones cut.
@@ -618,7 +620,7 @@ TEST_F(GyrelRender, FromTakesTheShapeAndTheDepthBack) {
     const Outcome remade = Run("--from '" + Path("first.png") + "' " + c.beside + " -o '" + remadePath + "'");
     ASSERT_EQ(remade.status, 0) << c.beside << ": " << remade.err;
     ASSERT_EQ(Run(c.direct + " -o '" + directPath + "'").status, 0) << c.direct;
-    EXPECT_EQ(ReadBytes(remadePath), ReadBytes(directPath)) << c.beside << " into " << c.output;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(remadePath), ReadBytes(directPath)) << c.beside << " into " << c.output;
   }
 }
 

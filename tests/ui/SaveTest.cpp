@@ -20,6 +20,7 @@
 
 #include "BmpFile.h"
 #include "BmpPicture.h"
+#include "FileComparison.h"
 #include "FileSizeLimit.h"
 #include "SignalCleanup.h"
 #include "TestThreads.h"
@@ -51,13 +52,12 @@ QByteArray Bmp(int width, int height, const std::vector<gyrel::Colour>& colours)
 ::testing::AssertionResult HoldsTheBmpOf(const QByteArray& contents, const std::vector<gyrel::Colour>& colours) {
   const QByteArray expected = Bmp(640, 480, colours);
   if (contents == expected) return ::testing::AssertionSuccess();
-  const Picture picture = DecodeBmp24(std::vector<std::uint8_t>(contents.begin(), contents.end()));
+  const std::vector<std::uint8_t> bytes(contents.begin(), contents.end());
+  const Picture picture = DecodeBmp24(bytes);
   if (picture.width == 640 && picture.height == 480 && picture.colours != colours)
     return gyrel::PicturesEqual("the file's picture", "the picture", "640", picture.colours, colours, 640);
-  qsizetype first = 0;
-  while (first < contents.size() && first < expected.size() && contents[first] == expected[first]) ++first;
-  return ::testing::AssertionFailure() << "the file of " << contents.size() << " bytes differs from the BMP of "
-                                       << expected.size() << " bytes first at byte " << first;
+  return gyrel::FileBytesEqual("the file", "the BMP of the picture", bytes,
+                               std::vector<std::uint8_t>(expected.begin(), expected.end()));
 }
 
 QStringList Entries(const QString& directory) {

@@ -11,10 +11,12 @@
 #include <string>
 
 #include "CommonScale.h"
+#include "EvenSteps.h"
 #include "ExitStatus.h"
 #include "FileReplace.h"
 #include "FrameSweep.h"
 #include "ProgressLine.h"
+#include "Real6Text.h"
 #include "RecipeOfOptions.h"
 #include "RenderOptions.h"
 #include "SignalCleanup.h"
@@ -30,7 +32,7 @@ Recipe FrameRecipe(const RenderOptions& options, int frame) {
   const SweepRequest& sweep = options.sweep;
   RenderOptions one = options;
   one.sweep = {};
-  const Real6 value = FrameValue(sweep, frame);
+  const Real6 value = EvenStep(sweep.start, sweep.end, frame, sweep.frames);
   Extended& parameter = sweep.parameter == 'a' ? one.a : sweep.parameter == 'b' ? one.b : one.c;
   std::string& text = sweep.parameter == 'a' ? one.aText : sweep.parameter == 'b' ? one.bText : one.cText;
   parameter = FromReal6(value);

@@ -96,7 +96,7 @@ std::string CheckCount(const std::string& text) {
 }
 
 std::string CheckOutput(const std::string& path) {
-  return ImageFormatOf(path) ? std::string() : QuotedFileName(path) + " must end in .bmp or .png";
+  return ImageFormatOf(path) ? std::string() : QuotedFileName(path) + " must end in " + ImageExtensionList();
 }
 
 // A plain decimal number (digits, a point, an exponent; no sign, no
@@ -453,7 +453,7 @@ const std::array kTable = {
                  .inapplicable =
                      [](const RenderOptions& options) {
                        if (options.depth == 8) return std::string();
-                       if (options.format == ImageFormat::Bmp) return std::string("a BMP file is 24-bit; write a .png file");
+                       if (std::string fault = DepthFault(options.format, options.depth); !fault.empty()) return fault;
                        if (options.tone == Tone::Legacy) {
                          return "the legacy tone is the window's 8-bit colours; give --tone one of " +
                                 ListOf(ToneNames().subspan(1));

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "Aspect.h"
 #include "Extended.h"
 #include "RenderStateRecord.h"
 #include "SweepOptions.h"
 #include "ImageFile.h"
 #include "Colour.h"
 #include "Palette.h"
-#include "PixelMapping.h"
 #include "StateFile.h"
 #include "Tone.h"
 

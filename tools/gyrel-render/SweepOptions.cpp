@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <string_view>
 
-#include "Extended.h"
 #include "NumberText.h"
 
 namespace gyrel {
@@ -46,24 +44,6 @@ std::optional<std::pair<int, int>> ParseFrameRange(const std::string& text) {
   const std::optional<int> last = WholeNumber(std::string_view(text).substr(dash + 1));
   if (!first || !last || *first < 1 || *first > *last) return std::nullopt;
   return std::pair{*first, *last};
-}
-
-Real6 FrameValue(const SweepRequest& sweep, int frame) {
-  const ExtendedPrecision precision;
-  if (sweep.frames <= 1) return ToReal6(sweep.start);
-  const Extended step = Extended(std::int64_t{frame - 1});
-  const Extended steps = Extended(std::int64_t{sweep.frames - 1});
-  return ToReal6(sweep.start + (sweep.end - sweep.start) * step / steps);
-}
-
-std::string Real6Text(Real6 value) {
-  const double exact = DoubleOf(value);
-  char text[40];
-  for (int digits = 1;; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, exact);
-    const std::optional<Extended> read = ParseExtended(text, '.');
-    if (digits == 17 || (read && ToReal6(*read) == value)) return text;
-  }
 }
 
 }  // namespace gyrel

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "Extended.h"
-#include "Real6.h"
 
 namespace gyrel {
 
@@ -25,11 +24,5 @@ inline constexpr int kMaxFrames = 1000000;
 std::optional<SweepRequest> ParseSweep(const std::string& text);
 // I-J, whole numbers from 1 with I <= J; nullopt otherwise.
 std::optional<std::pair<int, int>> ParseFrameRange(const std::string& text);
-
-// Frame `frame` (1..frames): start + (end - start) * (frame - 1) / (frames - 1)
-// in the engine's arithmetic, rounded to six bytes; the start for one frame.
-Real6 FrameValue(const SweepRequest& sweep, int frame);
-// The shortest decimal text that reads back to exactly `value`.
-std::string Real6Text(Real6 value);
 
 }  // namespace gyrel

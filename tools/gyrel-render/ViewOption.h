@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Aspect.h"
 #include "OrbitScan.h"
-#include "PixelMapping.h"
 
 namespace gyrel {
 
