@@ -31,7 +31,7 @@ std::vector<std::uint8_t> NpyHeader(int width, int height) {
   return bytes;
 }
 
-void WriteNpy(const CountsView& counts, const ByteSink& sink) {
+void WriteNpy(const VisitCounts& counts, const ByteSink& sink) {
   if (!counts.IsWellFormed()) throw std::invalid_argument("WriteNpy: the counts are not well formed");
   sink(NpyHeader(counts.width, counts.height));
   std::vector<std::uint8_t> piece;
@@ -49,7 +49,7 @@ void WriteNpy(const CountsView& counts, const ByteSink& sink) {
   }
 }
 
-std::vector<std::uint8_t> EncodeNpy(const CountsView& counts) {
+std::vector<std::uint8_t> EncodeNpy(const VisitCounts& counts) {
   std::vector<std::uint8_t> file;
   WriteNpy(counts, [&](std::span<const std::uint8_t> bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); });
   return file;

@@ -12,7 +12,7 @@
 
 #include "BoundedFileReader.h"
 #include "ByteSink.h"
-#include "CountsView.h"
+#include "VisitCounts.h"
 
 namespace gyrel {
 
@@ -53,7 +53,7 @@ struct RenderRecord {
 
 struct RenderState {
   RenderRecord record;
-  Counts counts;
+  VisitCounts counts;
   bool operator==(const RenderState&) const = default;
 };
 
@@ -73,8 +73,8 @@ struct StateLimits {
 // The bytes do not depend on the threads. Throws std::invalid_argument
 // where the record or the counts are out of what the reader takes (the
 // default limits).
-void WriteState(const RenderRecord& record, const CountsView& counts, const ByteSink& sink, int threads = 0);
-std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const CountsView& counts, int threads = 0);
+void WriteState(const RenderRecord& record, const VisitCounts& counts, const ByteSink& sink, int threads = 0);
+std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const VisitCounts& counts, int threads = 0);
 
 // Reads this version's files and the first version's, their counts
 // inflated on every core. Throws StateFileError (and FileReadError from a

@@ -51,16 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!state) return 0;
 
   const gyrel::StateLimits limits;
-  Check(state->counts.View().IsWellFormed(), "the counts are well formed");
+  Check(state->counts.IsWellFormed(), "the counts are well formed");
   Check(state->counts.low.size() <= limits.maxPixels, "the counts are within the limits");
   Check(state->record.firstPass.checkpoints.size() <= limits.maxCheckpoints, "the checkpoints are within the limits");
   Check(state->record.firstPass.stepsDone <= state->record.n, "no more steps are done than asked for");
 
   // The counts may have been deflated otherwise than this writer does; once
   // written by it, a state keeps its bytes.
-  const std::vector<std::uint8_t> written = gyrel::EncodeState(state->record, state->counts.View());
+  const std::vector<std::uint8_t> written = gyrel::EncodeState(state->record, state->counts);
   const std::optional<gyrel::RenderState> again = Read(written);
   Check(again == state, "a state written again reads the same");
-  Check(gyrel::EncodeState(again->record, again->counts.View()) == written, "and is written to the same bytes");
+  Check(gyrel::EncodeState(again->record, again->counts) == written, "and is written to the same bytes");
   return 0;
 }

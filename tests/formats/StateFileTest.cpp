@@ -41,7 +41,7 @@ RenderState SampleState(int checkpoints = 3) {
   return state;
 }
 
-Bytes Encode(const RenderState& state) { return EncodeState(state.record, state.counts.View()); }
+Bytes Encode(const RenderState& state) { return EncodeState(state.record, state.counts); }
 
 // Where the fields after the checkpoints start, for the sample's texts.
 constexpr std::size_t kCheckpointCountAt = 94;
@@ -95,8 +95,8 @@ TEST(StateFile, CompressesLargeCountsAndReadsThemBack) {
 
 TEST(StateFile, WritesTheSameBytesAtEveryThreadCount) {
   const RenderState state = LargeState();
-  const Bytes file = EncodeState(state.record, state.counts.View(), 1);
-  for (const int threads : {2, 3, 16}) EXPECT_EQ(EncodeState(state.record, state.counts.View(), threads), file) << threads;
+  const Bytes file = EncodeState(state.record, state.counts, 1);
+  for (const int threads : {2, 3, 16}) EXPECT_EQ(EncodeState(state.record, state.counts, threads), file) << threads;
 }
 
 TEST(StateFile, ReadsTheFirstVersionAsItWasWritten) {

@@ -21,7 +21,6 @@
 #include "PngFile.h"
 #include "PngTextReader.h"
 #include "ProgramRun.h"
-#include "RenderStateRecord.h"
 #include "SampleReduction.h"
 #include "StateFile.h"
 #include "TemporaryDirectory.h"
@@ -65,8 +64,7 @@ class GyrelRenderCommonScale : public testing::Test {
   }
   // The counts frame `frame`'s state keeps, summed down to its picture's size.
   VisitCounts PictureCounts(int frame) const {
-    VisitCounts visits = VisitsOf(ReadState(BoundedFileReader(Frame("f-%02d.state", frame))).counts);
-    return SumBlocks(visits, kSupersample);
+    return SumBlocks(ReadState(BoundedFileReader(Frame("f-%02d.state", frame))).counts, kSupersample);
   }
   // Every frame's picture counts in one picture, the one under the other.
   VisitCounts AllFrames() const {
@@ -226,9 +224,7 @@ TEST_F(GyrelRenderCommonScale, FaultsAreOneLineAndExitTwoAndLoseNothing) {
   fs::rename(Path("tone.state"), Path("tone-3.state"));
   RenderState unfinished = ReadState(BoundedFileReader(Path("f-04.state")));
   unfinished.record.countsComplete = false;
-  std::vector<CountCarry> carries;
-  const VisitCounts counts = VisitsOf(unfinished.counts);
-  const std::vector<std::uint8_t> state = EncodeState(unfinished.record, ViewOf(counts, carries));
+  const std::vector<std::uint8_t> state = EncodeState(unfinished.record, unfinished.counts);
   WriteFileReplacing(Path("unfinished-4.state"), state);
 
   const auto before = Snapshot();

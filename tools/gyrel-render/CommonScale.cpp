@@ -60,7 +60,7 @@ Frame ReadFrame(const RenderOptions& commandLine,
     throw BadState(named + ": the options given beside --common-scale would change its counts; give only colours");
   }
   options.output = FrameFileName(commandLine.output, number);
-  frame.counts = VisitsOf(std::move(state.counts));
+  frame.counts = std::move(state.counts);
   SumDown(options, frame.counts);
   return frame;
 }

@@ -1,6 +1,6 @@
 #include "CountingWithState.h"
 
-#include <vector>
+#include <utility>
 
 #include "BoundedFileReader.h"
 #include "FileReplace.h"
@@ -13,12 +13,10 @@ namespace {
 // Both files are written as they are made: the largest counts are never
 // held a second time, widened or compressed, in memory.
 void SaveState(const RenderOptions& options, const ScanState& scan, const VisitCounts& visits, bool countsComplete) {
-  std::vector<CountCarry> carries;
   const RenderRecord record = RecordOf(options, scan, countsComplete);
-  const CountsView counts = ViewOf(visits, carries);
   // On the render's threads: a sweep's frames side by side take one each.
   WriteFileReplacing(options.statePath,
-                     [&](const ByteSink& sink) { WriteState(record, counts, sink, options.threads); });
+                     [&](const ByteSink& sink) { WriteState(record, visits, sink, options.threads); });
 }
 
 }  // namespace
@@ -42,10 +40,10 @@ void CountFrom(std::optional<RenderState> start, const RenderOptions& options, c
   bool countsDone = false;
   if (start) {
     scan = ScanOf(start->record);
-    const Counts& counts = start->counts;
+    const VisitCounts& counts = start->counts;
     if (start->record.countsComplete && counts.width == request.width && counts.height == request.height &&
         SameWindow(start->record, options)) {
-      visits = VisitsOf(std::move(start->counts));
+      visits = std::move(start->counts);
       if (scan.stepsDone < request.n) ExtendRender(request, scan, visits, report);
       countsDone = true;
     }

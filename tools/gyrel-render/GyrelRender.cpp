@@ -26,7 +26,6 @@
 #include "PictureOfOptions.h"
 #include "PictureOptions.h"
 #include "RenderOptions.h"
-#include "RenderStateRecord.h"
 #include "Renderer.h"
 #include "SampleReduction.h"
 #include "SignalCleanup.h"
@@ -48,9 +47,7 @@ gyrel::Real6 Parameter(const char* option, gyrel::Extended value) {
 }
 
 void SaveCounts(const std::string& path, const VisitCounts& visits) {
-  std::vector<CountCarry> carries;
-  const CountsView counts = ViewOf(visits, carries);
-  WriteFileReplacing(path, [&](const ByteSink& sink) { WriteNpy(counts, sink); });
+  WriteFileReplacing(path, [&](const ByteSink& sink) { WriteNpy(visits, sink); });
 }
 
 }  // namespace

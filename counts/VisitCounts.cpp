@@ -31,6 +31,17 @@ std::uint64_t VisitCounts::Max() const {
   return most;
 }
 
+bool VisitCounts::IsWellFormed() const {
+  if (width <= 0 || height <= 0 || low.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < carries.size(); ++i) {
+    if (carries[i].pixel >= low.size() || carries[i].high == 0) return false;
+    if (i > 0 && carries[i].pixel <= carries[i - 1].pixel) return false;
+  }
+  return true;
+}
+
 void VisitCounts::Carry(std::size_t pixel) {
   const auto carry = std::lower_bound(carries.begin(), carries.end(), pixel, Before);
   if (carry != carries.end() && carry->pixel == pixel) {

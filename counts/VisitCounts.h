@@ -1,6 +1,6 @@
 #pragma once
-// What the plot pass produces: how often the orbit visited each pixel,
-// exactly, for any number of iterations.
+// How often the orbit visited each pixel, exactly, for any number of
+// iterations: what the plot makes, the tones colour and the files keep.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +38,10 @@ struct VisitCounts {
   // The largest count; 0 for no pixels.
   std::uint64_t Max() const;
 
+  // Whether the counts are as described above, with at least one pixel:
+  // what a file can keep.
+  bool IsWellFormed() const;
+
   // Adds 2^32 to a pixel's count: where its low word has wrapped.
   void Carry(std::size_t pixel);
   // Adds `visits` to a pixel's count, carrying into its high word.
@@ -46,6 +50,8 @@ struct VisitCounts {
     if (sum < visits) [[unlikely]] Carry(pixel);
     low[pixel] = sum;
   }
+
+  bool operator==(const VisitCounts&) const = default;
 };
 
 }  // namespace gyrel
