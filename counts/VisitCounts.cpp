@@ -18,9 +18,13 @@ void VisitCounts::Reset(int newWidth, int newHeight) {
   height = h;
 }
 
+std::vector<VisitCarry>::const_iterator VisitCounts::FirstCarryFrom(std::size_t pixel) const {
+  return std::lower_bound(carries.begin(), carries.end(), pixel, Before);
+}
+
 std::uint64_t VisitCounts::Count(std::size_t pixel) const {
   std::uint64_t count = low[pixel];
-  const auto carry = std::lower_bound(carries.begin(), carries.end(), pixel, Before);
+  const auto carry = FirstCarryFrom(pixel);
   if (carry != carries.end() && carry->pixel == pixel) count += std::uint64_t{carry->high} << 32;
   return count;
 }

@@ -38,6 +38,15 @@ struct VisitCounts {
   // The largest count; 0 for no pixels.
   std::uint64_t Max() const;
 
+  // Calls take(count) with the exact count of each pixel of [begin, end),
+  // in order: the low words, each with its high word where it has one.
+  template <class Take>
+  void ForEachCount(std::size_t begin, std::size_t end, Take&& take) const;
+  template <class Take>
+  void ForEachCount(Take&& take) const {
+    ForEachCount(0, Pixels(), take);
+  }
+
   // Whether the counts are as described above, with at least one pixel:
   // what a file can keep.
   bool IsWellFormed() const;
@@ -52,6 +61,23 @@ struct VisitCounts {
   }
 
   bool operator==(const VisitCounts&) const = default;
+
+ private:
+  // The first high word of a pixel from `pixel` on.
+  std::vector<VisitCarry>::const_iterator FirstCarryFrom(std::size_t pixel) const;
 };
+
+template <class Take>
+void VisitCounts::ForEachCount(std::size_t begin, std::size_t end, Take&& take) const {
+  auto carry = FirstCarryFrom(begin);
+  // The pixels up to each carried one are low words alone: a loop of
+  // their own, without a look at the carries.
+  for (std::size_t pixel = begin;; ++pixel, ++carry) {
+    const std::size_t carried = carry != carries.end() && carry->pixel < end ? carry->pixel : end;
+    for (; pixel < carried; ++pixel) take(std::uint64_t{low[pixel]});
+    if (pixel == end) return;
+    take(std::uint64_t{low[pixel]} + (std::uint64_t{carry->high} << 32));
+  }
+}
 
 }  // namespace gyrel

@@ -36,15 +36,11 @@ void WriteNpy(const VisitCounts& counts, const ByteSink& sink) {
   sink(NpyHeader(counts.width, counts.height));
   std::vector<std::uint8_t> piece;
   piece.reserve(kPixelsAPiece * kCountBytes);
-  auto carry = counts.carries.begin();
   for (std::size_t start = 0; start < counts.Pixels(); start += kPixelsAPiece) {
-    const std::size_t end = std::min(counts.Pixels(), start + kPixelsAPiece);
     piece.clear();
-    for (std::size_t pixel = start; pixel < end; ++pixel) {
-      std::uint64_t count = counts.low[pixel];
-      if (carry != counts.carries.end() && carry->pixel == pixel) count |= std::uint64_t{(carry++)->high} << 32;
+    counts.ForEachCount(start, std::min(counts.Pixels(), start + kPixelsAPiece), [&](std::uint64_t count) {
       for (std::size_t byte = 0; byte < kCountBytes; ++byte) piece.push_back(static_cast<std::uint8_t>(count >> (8 * byte)));
-    }
+    });
     sink(piece);
   }
 }

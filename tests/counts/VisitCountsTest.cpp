@@ -1,5 +1,5 @@
 // The counts' words: a low word a pixel, the high words apart, exact;
-// and what a file can keep.
+// the walk over them, and what a file can keep.
 
 #include "VisitCounts.h"
 
@@ -46,7 +46,7 @@ TEST(VisitCounts, ResetClearsTheHighWordsToo) {
 }
 
 // 4 x 3 pixels with high words at the first pixel, two side by side in
-// the middle and at the last.
+// the middle and at the last: the walk's edges.
 VisitCounts Carried() {
   VisitCounts visits;
   visits.Reset(4, 3);
@@ -54,6 +54,37 @@ VisitCounts Carried() {
   visits.low[6] = 0xFFFFFFFF;
   visits.carries = {{0, 1}, {5, 2}, {6, 0xFFFFFFFF}, {11, 3}};
   return visits;
+}
+
+TEST(VisitCounts, TheWalkGivesEveryPixelsExactCountInOrder) {
+  const VisitCounts carried = Carried();
+  VisitCounts plain;
+  plain.Reset(3, 2);
+  plain.low = {4, 0, 0xFFFFFFFF, 1, 2, 3};
+  const struct {
+    const char* name;
+    const VisitCounts& visits;
+    std::size_t begin, end;
+  } kCases[] = {
+      {"every pixel", carried, 0, 12},
+      {"none", carried, 7, 7},
+      {"from a carried pixel", carried, 5, 9},
+      {"up to one", carried, 1, 5},
+      {"a carried pixel alone", carried, 6, 7},
+      {"between carried pixels", carried, 7, 11},
+      {"to the last, carried", carried, 9, 12},
+      {"no high words", plain, 0, 6},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::uint64_t> walked, expected;
+    c.visits.ForEachCount(c.begin, c.end, [&](std::uint64_t count) { walked.push_back(count); });
+    for (std::size_t pixel = c.begin; pixel < c.end; ++pixel) expected.push_back(c.visits.Count(pixel));
+    EXPECT_EQ(walked, expected) << c.name;
+  }
+  std::vector<std::uint64_t> whole;
+  carried.ForEachCount([&](std::uint64_t count) { whole.push_back(count); });
+  EXPECT_EQ(whole, (std::vector<std::uint64_t>{kWord, 10, 20, 30, 40, 50 + 2 * kWord, 0xFFFFFFFF * (kWord + 1), 70, 80,
+                                               90, 100, 110 + 3 * kWord}));
 }
 
 TEST(VisitCounts, WellFormedCountsHaveAPixelAndTheirHighWordsInOrder) {
