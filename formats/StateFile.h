@@ -12,6 +12,7 @@
 
 #include "BoundedFileReader.h"
 #include "ByteSink.h"
+#include "PictureLimits.h"
 #include "VisitCounts.h"
 
 namespace gyrel {
@@ -60,8 +61,8 @@ struct RenderState {
 // What the reader takes on: the largest state a Gyrel render leaves, and
 // no more, so that no file makes it take much memory or time.
 struct StateLimits {
-  std::uint32_t maxSide = 65535;
-  std::uint64_t maxPixels = std::uint64_t{1} << 28;
+  std::uint32_t maxSide = kMaxPictureSide;
+  std::uint64_t maxPixels = kMaxPicturePixels;
   // A checkpoint for each of at most 2^18 segments, and room beside.
   std::uint32_t maxCheckpoints = std::uint32_t{1} << 19;
   // Each parameter and the options text, as a PNG's texts are bounded.
