@@ -18,7 +18,7 @@ using namespace gyrel;
 
 struct Sample {
   RenderRecord record;
-  Counts counts;
+  VisitCounts counts;
 };
 
 const Sample& TypicalState() {
@@ -27,13 +27,15 @@ const Sample& TypicalState() {
     VisitCounts visits;
     RenderAttractor({params, 20'000'000, 1920, 1080, 4}, visits, [](const Progress&) {});
     Sample s;
+    // A copy, as these timings have always been of: the same counts as the
+    // plot's threads leave them wrote some 30% slower on a 15-core machine,
+    // for where they lie in memory, not for what the writer does.
+    s.counts = visits;
     s.record = {"1.5", "1.5", "1.5", 20'000'000, {}, true, "--size 1920x1080"};
     s.record.firstPass.stepsDone = 20'000'000;
     s.record.firstPass.complete = true;
     s.record.firstPass.segmentLength = 10000;
     s.record.firstPass.checkpoints.resize(2000);
-    s.counts = {1920, 1080, visits.low, {}};
-    for (const VisitCarry& carry : visits.carries) s.counts.carries.push_back({carry.pixel, carry.high});
     return s;
   }();
   return sample;
@@ -44,7 +46,7 @@ void WriteState1920x1080(benchmark::State& state) {
   std::size_t bytes = 0;
   // On every processor the benchmark may use, as gyrel-render by default.
   const ThreadBudget threads = ProcessorsAllowed();
-  for (auto _ : state) bytes = EncodeState(sample.record, sample.counts.View(), threads).size();
+  for (auto _ : state) bytes = EncodeState(sample.record, sample.counts, threads).size();
   state.counters["file_bytes"] = static_cast<double>(bytes);
   state.counters["raw_count_bytes"] = static_cast<double>(sample.counts.low.size() * 4);
 }
@@ -53,7 +55,7 @@ BENCHMARK(WriteState1920x1080)->Unit(benchmark::kMillisecond);
 void ReadState1920x1080(benchmark::State& state) {
   const Sample& sample = TypicalState();
   const ThreadBudget threads = ProcessorsAllowed();
-  const std::vector<std::uint8_t> file = EncodeState(sample.record, sample.counts.View(), threads);
+  const std::vector<std::uint8_t> file = EncodeState(sample.record, sample.counts, threads);
   for (auto _ : state) benchmark::DoNotOptimize(ReadState(file, threads));
 }
 BENCHMARK(ReadState1920x1080)->Unit(benchmark::kMillisecond);

@@ -10,14 +10,22 @@
 namespace gyrel {
 namespace {
 
+// The legacy colour, `background` for a pixel never visited. A word at a
+// time: on 64-bit comparisons the compiler colours one pixel after the
+// other, not several at once.
+Colour LegacyColourOn(Colour background, std::uint64_t count) {
+  if (count >> 32 != 0) return White;  // as every count past 16777
+  const auto low = static_cast<std::uint32_t>(count);
+  return low == 0 ? background : LegacyColour(low);
+}
+
 std::vector<Colour> LegacyColours(const VisitCounts& visits, Colour background, ThreadBudget threads) {
   std::vector<Colour> colours(visits.Pixels());
-  // A carry means a count past 2^32 - 1: white like every count past 16777.
   ForPixelRanges(colours.size(), threads, [&](std::size_t, std::size_t begin, std::size_t end) {
-    std::transform(visits.low.begin() + begin, visits.low.begin() + end, colours.begin() + begin,
-                   [background](std::uint32_t count) { return count == 0 ? background : LegacyColour(count); });
+    Colour* colour = colours.data() + begin;
+    visits.ForEachCount(begin, end,
+                        [&colour, background](std::uint64_t count) { *colour++ = LegacyColourOn(background, count); });
   });
-  for (const VisitCarry& carry : visits.carries) colours[carry.pixel] = LegacyColour(visits.Count(carry.pixel));
   return colours;
 }
 

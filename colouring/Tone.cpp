@@ -65,22 +65,11 @@ class CountReader {
   // Calls take(count) for the pixels [begin, end) in order.
   template <class Take>
   void ForEachIn(std::size_t begin, std::size_t end, const Take& take) const {
-    if (!visits_) {
-      for (std::size_t i = begin; i < end; ++i) take(counts_[i]);
+    if (visits_) {
+      visits_->ForEachCount(begin, end, take);
       return;
     }
-    const std::vector<std::uint32_t>& low = visits_->low;
-    const auto carriesEnd = visits_->carries.end();
-    auto carry = std::lower_bound(visits_->carries.begin(), carriesEnd, begin,
-                                  [](const VisitCarry& carry, std::size_t pixel) { return carry.pixel < pixel; });
-    for (std::size_t i = begin; i < end; ++i) {
-      std::uint64_t count = low[i];
-      if (carry != carriesEnd && carry->pixel == i) {
-        count += std::uint64_t{carry->high} << 32;
-        ++carry;
-      }
-      take(count);
-    }
+    for (std::size_t i = begin; i < end; ++i) take(counts_[i]);
   }
 
   // The tally of every count, taken a range a thread and joined in order:

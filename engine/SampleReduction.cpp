@@ -18,18 +18,22 @@ VisitCounts SumBlocks(const VisitCounts& fine, int factor) {
   // One row of sums at a time: a block's sum is below the iterations, so
   // 64 bits hold it, and its high word fits a carry's.
   std::vector<std::uint64_t> sums(width);
-  auto carry = fine.carries.begin();
   for (std::size_t row = 0; row < static_cast<std::size_t>(coarse.height); ++row) {
     std::fill(sums.begin(), sums.end(), 0);
-    const std::size_t first = row * k * fineWidth, end = first + k * fineWidth;
-    for (std::size_t pixel = first; pixel < end; pixel += fineWidth) {
-      for (std::size_t x = 0; x < width; ++x) {
-        for (std::size_t dx = 0; dx < k; ++dx) sums[x] += fine.low[pixel + x * k + dx];
-      }
-    }
-    for (; carry != fine.carries.end() && carry->pixel < end; ++carry) {
-      sums[(carry->pixel % fineWidth) / k] += std::uint64_t{carry->high} << 32;
-    }
+    // The row's k fine rows in order, k pixels of a block at a time, each
+    // k summed apart first: one sum in memory taking every pixel would wait
+    // on its own last store.
+    const std::size_t first = row * k * fineWidth;
+    std::size_t block = 0, inBlock = 0;
+    std::uint64_t part = 0;
+    fine.ForEachCount(first, first + k * fineWidth, [&](std::uint64_t count) {
+      part += count;
+      if (++inBlock < k) return;
+      sums[block] += part;
+      part = 0;
+      inBlock = 0;
+      if (++block == width) block = 0;
+    });
     for (std::size_t x = 0; x < width; ++x) {
       const std::size_t pixel = row * width + x;
       coarse.low[pixel] = static_cast<std::uint32_t>(sums[x]);

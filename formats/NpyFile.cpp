@@ -31,25 +31,21 @@ std::vector<std::uint8_t> NpyHeader(int width, int height) {
   return bytes;
 }
 
-void WriteNpy(const CountsView& counts, const ByteSink& sink) {
+void WriteNpy(const VisitCounts& counts, const ByteSink& sink) {
   if (!counts.IsWellFormed()) throw std::invalid_argument("WriteNpy: the counts are not well formed");
   sink(NpyHeader(counts.width, counts.height));
   std::vector<std::uint8_t> piece;
   piece.reserve(kPixelsAPiece * kCountBytes);
-  auto carry = counts.carries.begin();
   for (std::size_t start = 0; start < counts.Pixels(); start += kPixelsAPiece) {
-    const std::size_t end = std::min(counts.Pixels(), start + kPixelsAPiece);
     piece.clear();
-    for (std::size_t pixel = start; pixel < end; ++pixel) {
-      std::uint64_t count = counts.low[pixel];
-      if (carry != counts.carries.end() && carry->pixel == pixel) count |= std::uint64_t{(carry++)->high} << 32;
+    counts.ForEachCount(start, std::min(counts.Pixels(), start + kPixelsAPiece), [&](std::uint64_t count) {
       for (std::size_t byte = 0; byte < kCountBytes; ++byte) piece.push_back(static_cast<std::uint8_t>(count >> (8 * byte)));
-    }
+    });
     sink(piece);
   }
 }
 
-std::vector<std::uint8_t> EncodeNpy(const CountsView& counts) {
+std::vector<std::uint8_t> EncodeNpy(const VisitCounts& counts) {
   std::vector<std::uint8_t> file;
   WriteNpy(counts, [&](std::span<const std::uint8_t> bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); });
   return file;

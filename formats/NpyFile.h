@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ByteSink.h"
-#include "CountsView.h"
+#include "VisitCounts.h"
 
 namespace gyrel {
 
@@ -24,10 +24,10 @@ std::vector<std::uint8_t> NpyHeader(int width, int height);
 
 // The whole file, in pieces of some tens of KiB: the counts are never held
 // widened all at once. Throws std::invalid_argument where the counts are
-// not well formed (CountsView::IsWellFormed).
-void WriteNpy(const CountsView& counts, const ByteSink& sink);
+// not well formed (VisitCounts::IsWellFormed).
+void WriteNpy(const VisitCounts& counts, const ByteSink& sink);
 
 // The whole file at once, for small pictures.
-std::vector<std::uint8_t> EncodeNpy(const CountsView& counts);
+std::vector<std::uint8_t> EncodeNpy(const VisitCounts& counts);
 
 }  // namespace gyrel

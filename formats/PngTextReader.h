@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BoundedFileReader.h"
+#include "PictureLimits.h"
 #include "PngFile.h"
 
 namespace gyrel {
@@ -25,8 +26,8 @@ class PngReadError : public std::runtime_error {
 // make it take much memory or time.
 struct PngTextLimits {
   // The largest picture gyrel-render draws.
-  std::uint32_t maxSide = 65535;
-  std::uint64_t maxPixels = std::uint64_t{1} << 28;
+  std::uint32_t maxSide = kMaxPictureSide;
+  std::uint64_t maxPixels = kMaxPicturePixels;
   int maxTexts = 32;
   // One text chunk's data, and its text once inflated.
   std::size_t maxTextBytes = std::size_t{1} << 20;

@@ -139,7 +139,7 @@ void WriteCounts(StateWriter& writer, std::span<const std::uint32_t> low, Thread
   }
 }
 
-void CheckWritable(const RenderRecord& record, const CountsView& counts, const StateLimits& limits) {
+void CheckWritable(const RenderRecord& record, const VisitCounts& counts, const StateLimits& limits) {
   const auto fault = [](const std::string& what) { throw std::invalid_argument("WriteState: " + what); };
   for (const std::string* text : {&record.a, &record.b, &record.c, &record.options}) {
     if (text->size() > limits.maxTextBytes) fault("a text is too long");
@@ -392,7 +392,7 @@ RenderState Read(const Source& source, ThreadBudget threads, const StateLimits& 
   first.checkpoints.resize(checkpoints);
   for (Real6Point& point : first.checkpoints) point = reader.Point();
 
-  Counts& counts = state.counts;
+  VisitCounts& counts = state.counts;
   const std::uint32_t width = reader.U32(), height = reader.U32();
   if (width == 0 || height == 0 || width > limits.maxSide || height > limits.maxSide ||
       std::uint64_t{width} * height > limits.maxPixels) {
@@ -407,7 +407,7 @@ RenderState Read(const Source& source, ThreadBudget threads, const StateLimits& 
   if (carries > pixels || std::uint64_t{carries} * kCarryBytes > reader.Left()) Damaged("too many high words");
   counts.carries.resize(carries);
   for (std::size_t i = 0; i < carries; ++i) {
-    CountCarry& carry = counts.carries[i];
+    VisitCarry& carry = counts.carries[i];
     carry.pixel = reader.U32();
     carry.high = reader.U32();
     if (carry.pixel >= pixels || carry.high == 0 || (i > 0 && carry.pixel <= counts.carries[i - 1].pixel)) {
@@ -426,7 +426,7 @@ RenderState Read(const Source& source, ThreadBudget threads, const StateLimits& 
 
 }  // namespace
 
-void WriteState(const RenderRecord& record, const CountsView& counts, const ByteSink& sink, ThreadBudget threads) {
+void WriteState(const RenderRecord& record, const VisitCounts& counts, const ByteSink& sink, ThreadBudget threads) {
   CheckWritable(record, counts, StateLimits{});
   StateWriter writer(sink);
   writer.Bytes(kMagic);
@@ -451,7 +451,7 @@ void WriteState(const RenderRecord& record, const CountsView& counts, const Byte
   writer.U8(record.countsComplete ? 1 : 0);
   writer.Text(record.options);
   writer.U32(static_cast<std::uint32_t>(counts.carries.size()));
-  for (const CountCarry& carry : counts.carries) {
+  for (const VisitCarry& carry : counts.carries) {
     writer.U32(static_cast<std::uint32_t>(carry.pixel));
     writer.U32(carry.high);
     writer.Flush();
@@ -460,7 +460,7 @@ void WriteState(const RenderRecord& record, const CountsView& counts, const Byte
   writer.Finish();
 }
 
-std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const CountsView& counts, ThreadBudget threads) {
+std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const VisitCounts& counts, ThreadBudget threads) {
   std::vector<std::uint8_t> file;
   WriteState(
       record, counts, [&](std::span<const std::uint8_t> bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); },

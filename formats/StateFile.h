@@ -12,8 +12,9 @@
 
 #include "BoundedFileReader.h"
 #include "ByteSink.h"
-#include "CountsView.h"
+#include "PictureLimits.h"
 #include "ThreadBudget.h"
+#include "VisitCounts.h"
 
 namespace gyrel {
 
@@ -54,15 +55,15 @@ struct RenderRecord {
 
 struct RenderState {
   RenderRecord record;
-  Counts counts;
+  VisitCounts counts;
   bool operator==(const RenderState&) const = default;
 };
 
 // What the reader takes on: the largest state a Gyrel render leaves, and
 // no more, so that no file makes it take much memory or time.
 struct StateLimits {
-  std::uint32_t maxSide = 65535;
-  std::uint64_t maxPixels = std::uint64_t{1} << 28;
+  std::uint32_t maxSide = kMaxPictureSide;
+  std::uint64_t maxPixels = kMaxPicturePixels;
   // A checkpoint for each of at most 2^18 segments, and room beside.
   std::uint32_t maxCheckpoints = std::uint32_t{1} << 19;
   // Each parameter and the options text, as a PNG's texts are bounded.
@@ -73,8 +74,8 @@ struct StateLimits {
 // on each of `threads`, and are never copied whole. The bytes do not
 // depend on the threads. Throws std::invalid_argument where the record or
 // the counts are out of what the reader takes (the default limits).
-void WriteState(const RenderRecord& record, const CountsView& counts, const ByteSink& sink, ThreadBudget threads);
-std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const CountsView& counts, ThreadBudget threads);
+void WriteState(const RenderRecord& record, const VisitCounts& counts, const ByteSink& sink, ThreadBudget threads);
+std::vector<std::uint8_t> EncodeState(const RenderRecord& record, const VisitCounts& counts, ThreadBudget threads);
 
 // Reads this version's files and the first version's, their counts
 // inflated on `threads`. Throws StateFileError (and FileReadError from a

@@ -11,6 +11,7 @@
 
 #include "FuzzCheck.h"
 #include "ImageFile.h"
+#include "PictureLimits.h"
 #include "PictureOptions.h"
 #include "RenderOptions.h"
 
@@ -61,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(o.a == o.a && o.b == o.b && o.c == o.c, "parameters are numbers, no NaN");
     Check(o.iterations >= 1 && o.iterations <= gyrel::kMaxIterations, "iterations within their range");
     Check(o.threads >= 1 && o.threads <= gyrel::kMaxThreads, "threads within their range");
-    Check(o.width >= 1 && o.width <= 65535 && o.height >= 1 && o.height <= 65535, "sides within their range");
-    Check(static_cast<std::int64_t>(o.width) * o.height <= std::int64_t{1} << 28, "at most 2^28 pixels");
+    Check(o.width >= 1 && o.width <= gyrel::kMaxPictureSide && o.height >= 1 && o.height <= gyrel::kMaxPictureSide,
+          "sides within their range");
+    Check(static_cast<std::int64_t>(o.width) * o.height <= gyrel::kMaxPicturePixels, "no more pixels than a picture may have");
     Check(gyrel::ImageFormatOf(o.output) == o.format, "the format is the output's extension");
     Check(err.str().empty(), "no message with options");
     const std::string kept = gyrel::PictureOptionsText(o);

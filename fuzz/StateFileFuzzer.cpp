@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!state) return 0;
 
   const gyrel::StateLimits limits;
-  Check(state->counts.View().IsWellFormed(), "the counts are well formed");
+  Check(state->counts.IsWellFormed(), "the counts are well formed");
   Check(state->counts.low.size() <= limits.maxPixels, "the counts are within the limits");
   Check(state->record.firstPass.checkpoints.size() <= limits.maxCheckpoints, "the checkpoints are within the limits");
   Check(state->record.firstPass.stepsDone <= state->record.n, "no more steps are done than asked for");
@@ -60,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The counts may have been deflated otherwise than this writer does; once
   // written by it, a state keeps its bytes.
   const std::vector<std::uint8_t> written =
-      gyrel::EncodeState(state->record, state->counts.View(), gyrel::ThreadBudget(2));
+      gyrel::EncodeState(state->record, state->counts, gyrel::ThreadBudget(2));
   const std::optional<gyrel::RenderState> again = Read(written);
   Check(again == state, "a state written again reads the same");
-  Check(gyrel::EncodeState(again->record, again->counts.View(), gyrel::ThreadBudget(2)) == written,
+  Check(gyrel::EncodeState(again->record, again->counts, gyrel::ThreadBudget(2)) == written,
         "and is written to the same bytes");
   return 0;
 }

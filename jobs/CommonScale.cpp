@@ -60,7 +60,7 @@ Frame ReadFrame(const CommonScaleJob& job, int number, ThreadBudget threads) {
       kept.state.counts.height != counts.height) {
     throw BadState(named + ": the options given beside --common-scale would change its counts; give only colours");
   }
-  frame.counts = VisitsOf(std::move(kept.state.counts));
+  frame.counts = std::move(kept.state.counts);
   SumDown(frame.recipe.colours, frame.counts);
   return frame;
 }

@@ -11,12 +11,10 @@ namespace {
 // Both files are written as they are made: the largest counts are never
 // held a second time, widened or compressed, in memory.
 void SaveState(const CountsJob& job, const ScanState& scan, const VisitCounts& visits, bool countsComplete) {
-  std::vector<CountCarry> carries;
   const RenderRecord record = RecordOf(job.recipe, scan, countsComplete);
-  const CountsView counts = ViewOf(visits, carries);
   // On the render's threads: a sweep's frames side by side take one each.
   WriteFileReplacing(job.statePath,
-                     [&](const ByteSink& sink) { WriteState(record, counts, sink, ThreadBudget(job.threads)); });
+                     [&](const ByteSink& sink) { WriteState(record, visits, sink, ThreadBudget(job.threads)); });
 }
 
 }  // namespace
@@ -31,7 +29,7 @@ bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report,
   if (job.start) {
     scan = ScanOf(job.start->state.record);
     if (job.start->state.record.countsComplete && SameWindow(job.start->recipe.counts, job.recipe.counts)) {
-      visits = VisitsOf(std::move(job.start->state.counts));
+      visits = std::move(job.start->state.counts);
       job.start.reset();
       if (scan.stepsDone < request.n) ExtendRender(request, scan, visits, report);
       if (keepsState) SaveState(job, scan, visits, true);

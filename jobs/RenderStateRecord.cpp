@@ -58,21 +58,6 @@ KeptState ReadKeptState(const std::string& path, const RecipeOfRecord& recipeOf,
   return {std::move(state), std::move(recipe)};
 }
 
-CountsView ViewOf(const VisitCounts& visits, std::vector<CountCarry>& carries) {
-  carries.clear();
-  for (const VisitCarry& carry : visits.carries) carries.push_back({carry.pixel, carry.high});
-  return {visits.width, visits.height, visits.low, carries};
-}
-
-VisitCounts VisitsOf(Counts counts) {
-  VisitCounts visits;
-  visits.width = counts.width;
-  visits.height = counts.height;
-  visits.low = std::move(counts.low);
-  for (const CountCarry& carry : counts.carries) visits.carries.push_back({carry.pixel, carry.high});
-  return visits;
-}
-
 std::string InconsistencyOf(const RenderState& state) {
   const RenderRecord& record = state.record;
   const FirstPassProgress& first = record.firstPass;

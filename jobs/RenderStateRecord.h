@@ -37,11 +37,6 @@ RenderRecord RecordOf(const Recipe& recipe, const ScanState& scan, bool countsCo
 // The first pass a record keeps.
 ScanState ScanOf(const RenderRecord& record);
 
-// The counts as the state file takes them: a view of `visits`, its high
-// words copied into `carries`, which must outlive the view.
-CountsView ViewOf(const VisitCounts& visits, std::vector<CountCarry>& carries);
-VisitCounts VisitsOf(Counts counts);
-
 // Why a state that read is none the program could have left (its first
 // pass does not add up); empty where it is one.
 std::string InconsistencyOf(const RenderState& state);

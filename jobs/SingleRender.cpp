@@ -17,9 +17,7 @@ namespace gyrel {
 namespace {
 
 void SaveCounts(const std::string& path, const VisitCounts& visits) {
-  std::vector<CountCarry> carries;
-  const CountsView counts = ViewOf(visits, carries);
-  WriteFileReplacing(path, [&](const ByteSink& sink) { WriteNpy(counts, sink); });
+  WriteFileReplacing(path, [&](const ByteSink& sink) { WriteNpy(visits, sink); });
 }
 
 }  // namespace

@@ -12,24 +12,29 @@ namespace {
 
 constexpr std::uint64_t kWord = std::uint64_t{1} << 32;
 
-// 6 x 4 counts with wrapped low words and carries in several blocks.
-VisitCounts FineCounts() {
+// Counts with wrapped low words and carries in several blocks: 6 x 4
+// unless said.
+VisitCounts FineCounts(int width = 6, int height = 4) {
   VisitCounts fine;
-  fine.Reset(6, 4);
+  fine.Reset(width, height);
   for (std::size_t pixel = 0; pixel < fine.Pixels(); ++pixel) fine.low[pixel] = static_cast<std::uint32_t>(pixel * 7 + 1);
-  fine.low[0] = fine.low[1] = fine.low[6] = fine.low[7] = 0xFFFFFFFF;  // a block that carries by its sum alone
-  fine.Carry(8);
-  fine.Carry(8);
-  fine.Carry(23);
+  const auto w = static_cast<std::size_t>(width);
+  fine.low[0] = fine.low[1] = fine.low[w] = fine.low[w + 1] = 0xFFFFFFFF;  // a block that carries by its sum alone
+  fine.Carry(w + 2);
+  fine.Carry(w + 2);
+  fine.Carry(fine.Pixels() - 1);
   return fine;
 }
 
 TEST(SampleReduction, EachPixelIsTheExactSumOfItsBlock) {
-  const VisitCounts fine = FineCounts();
-  for (const int factor : {1, 2}) {
+  const struct {
+    int width, height, factor;
+  } kCases[] = {{6, 4, 1}, {6, 4, 2}, {6, 6, 3}, {12, 8, 4}, {16, 8, 8}};
+  for (const auto& [width, height, factor] : kCases) {
+    const VisitCounts fine = FineCounts(width, height);
     const VisitCounts coarse = SumBlocks(fine, factor);
-    ASSERT_EQ(coarse.width, 6 / factor);
-    ASSERT_EQ(coarse.height, 4 / factor);
+    ASSERT_EQ(coarse.width, width / factor);
+    ASSERT_EQ(coarse.height, height / factor);
     std::uint64_t total = 0;
     for (int y = 0; y < coarse.height; ++y) {
       for (int x = 0; x < coarse.width; ++x) {

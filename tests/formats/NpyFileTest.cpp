@@ -15,12 +15,12 @@ namespace {
 // 3 x 2 counts: one past 65535, one past 2^32 - 1 and one past 2^40,
 // the last two held as a low word and a carry.
 const std::vector<std::uint32_t> kLow = {0, 1, 70000, 5, 0xFFFFFFFF, 7};
-const std::vector<CountCarry> kCarries = {{3, 1}, {5, 0x100}};
-const CountsView kCounts{3, 2, kLow, kCarries};
+const std::vector<VisitCarry> kCarries = {{3, 1}, {5, 0x100}};
+const VisitCounts kCounts{3, 2, kLow, kCarries};
 
 std::uint64_t CountOf(std::size_t pixel) {
   std::uint64_t count = kLow[pixel];
-  for (const CountCarry& carry : kCarries) {
+  for (const VisitCarry& carry : kCarries) {
     if (carry.pixel == pixel) count += std::uint64_t{carry.high} << 32;
   }
   return count;
@@ -60,9 +60,9 @@ TEST(NpyFile, HeaderStaysAlignedAtTheLargestSizes) {
 }
 
 TEST(NpyFile, RefusesCountsThatAreNotWellFormed) {
-  const std::vector<CountCarry> unsorted = {{5, 1}, {3, 1}}, zeroHigh = {{3, 0}}, outside = {{6, 1}};
-  for (const CountsView& counts : {CountsView{3, 3, kLow, {}}, CountsView{3, 2, kLow, unsorted},
-                                   CountsView{3, 2, kLow, zeroHigh}, CountsView{3, 2, kLow, outside}}) {
+  const std::vector<VisitCarry> unsorted = {{5, 1}, {3, 1}}, zeroHigh = {{3, 0}}, outside = {{6, 1}};
+  for (const VisitCounts& counts : {VisitCounts{3, 3, kLow, {}}, VisitCounts{3, 2, kLow, unsorted},
+                                    VisitCounts{3, 2, kLow, zeroHigh}, VisitCounts{3, 2, kLow, outside}}) {
     EXPECT_THROW(EncodeNpy(counts), std::invalid_argument);
   }
 }

@@ -46,12 +46,10 @@ TEST(EveryStage, RunsOnNoMoreThreadsThanItIsGiven) {
   const VisitCounts& visits = LargeCounts();
   const std::vector<Colour> colours = ColourVisits(visits, Tone::Log, Palette::Magma, ThreadBudget(1));
   const Samples16 samples = ColourVisits16(visits, Tone::Log, Palette::Magma, ThreadBudget(1));
-  std::vector<CountCarry> noCarries;
-  const CountsView view{visits.width, visits.height, visits.low, noCarries};
   RenderRecord record;
   record.a = record.b = record.c = "1.5";
   record.n = 2'000'000;
-  const std::vector<std::uint8_t> state = EncodeState(record, view, ThreadBudget(1));
+  const std::vector<std::uint8_t> state = EncodeState(record, visits, ThreadBudget(1));
   const int w = visits.width, h = visits.height;
   const Stage stages[] = {
       {"the render",
@@ -70,7 +68,7 @@ TEST(EveryStage, RunsOnNoMoreThreadsThanItIsGiven) {
       {"the 16-bit PNG",
        [&](ThreadBudget threads) { (void)EncodePng16(w, h, samples.channels, samples.samples, threads); }},
       {"the BMP", [&](ThreadBudget threads) { (void)EncodeBmp24(w, h, colours, threads); }},
-      {"the state written", [&](ThreadBudget threads) { (void)EncodeState(record, view, threads); }},
+      {"the state written", [&](ThreadBudget threads) { (void)EncodeState(record, visits, threads); }},
       {"the state read", [&](ThreadBudget threads) { (void)ReadState(state, threads); }},
   };
   for (const Stage& stage : stages) {

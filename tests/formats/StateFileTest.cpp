@@ -43,7 +43,7 @@ RenderState SampleState(int checkpoints = 3) {
   return state;
 }
 
-Bytes Encode(const RenderState& state) { return EncodeState(state.record, state.counts.View(), kTestThreads); }
+Bytes Encode(const RenderState& state) { return EncodeState(state.record, state.counts, kTestThreads); }
 
 // Where the fields after the checkpoints start, for the sample's texts.
 constexpr std::size_t kCheckpointCountAt = 94;
@@ -97,9 +97,9 @@ TEST(StateFile, CompressesLargeCountsAndReadsThemBack) {
 
 TEST(StateFile, WritesTheSameBytesAtEveryThreadCount) {
   const RenderState state = LargeState();
-  const Bytes file = EncodeState(state.record, state.counts.View(), ThreadBudget(1));
+  const Bytes file = EncodeState(state.record, state.counts, ThreadBudget(1));
   for (const int threads : {2, 3, 16}) {
-    EXPECT_FILE_BYTES_EQ(EncodeState(state.record, state.counts.View(), ThreadBudget(threads)), file) << threads;
+    EXPECT_FILE_BYTES_EQ(EncodeState(state.record, state.counts, ThreadBudget(threads)), file) << threads;
     EXPECT_EQ(ReadState(file, ThreadBudget(threads)), state) << threads;
   }
 }

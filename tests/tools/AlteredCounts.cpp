@@ -14,7 +14,7 @@ std::vector<std::uint8_t> WithCountsAltered(std::span<const std::uint8_t> file) 
   if (low.empty() || !state.counts.carries.empty()) throw std::invalid_argument("counts a test cannot alter");
   const auto least = std::min_element(low.begin(), low.end());
   *least = 2 * *std::max_element(low.begin(), low.end()) + 1;
-  return EncodeState(state.record, state.counts.View(), kTestThreads);
+  return EncodeState(state.record, state.counts, kTestThreads);
 }
 
 }  // namespace gyrel

@@ -71,8 +71,7 @@ class GyrelRenderCommonScale : public testing::Test {
   }
   // The counts frame `frame`'s state keeps, summed down to its picture's size.
   VisitCounts PictureCounts(int frame) const {
-    VisitCounts visits = VisitsOf(ReadState(BoundedFileReader(Frame("f-%02d.state", frame)), kTestThreads).counts);
-    return SumBlocks(visits, kSupersample);
+    return SumBlocks(ReadState(BoundedFileReader(Frame("f-%02d.state", frame)), kTestThreads).counts, kSupersample);
   }
   // Every frame's picture counts in one picture, the one under the other.
   VisitCounts AllFrames() const {
@@ -233,9 +232,7 @@ TEST_F(GyrelRenderCommonScale, FaultsAreOneLineAndExitTwoAndLoseNothing) {
   fs::rename(Path("tone.state"), Path("tone-3.state"));
   RenderState unfinished = ReadState(BoundedFileReader(Path("f-04.state")), kTestThreads);
   unfinished.record.countsComplete = false;
-  std::vector<CountCarry> carries;
-  const VisitCounts counts = VisitsOf(unfinished.counts);
-  const std::vector<std::uint8_t> state = EncodeState(unfinished.record, ViewOf(counts, carries), kTestThreads);
+  const std::vector<std::uint8_t> state = EncodeState(unfinished.record, unfinished.counts, kTestThreads);
   WriteFileReplacing(Path("unfinished-4.state"), state);
 
   const auto before = Snapshot();

@@ -11,6 +11,7 @@
 #include "SweepOptions.h"
 #include "ImageFile.h"
 #include "NumberText.h"
+#include "PictureLimits.h"
 #include "QuotedFileName.h"
 #include "SampleReduction.h"
 #include "SweepManifest.h"
@@ -19,8 +20,8 @@
 namespace gyrel {
 namespace {
 
-constexpr int kMaxSide = 65535;
-constexpr long long kMaxPixels = 1LL << 28;  // a surface of 1 GiB
+constexpr int kMaxSide = kMaxPictureSide;
+constexpr long long kMaxPixels = kMaxPicturePixels;
 
 // The window's text-to-number rules, with "." as the separator.
 std::string CheckNumber(const std::string& text) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the plot pass produces: how often the orbit visited each pixel,
-// exactly, for any number of iterations.
+// How often the orbit visited each pixel, exactly, for any number of
+// iterations: what the plot makes, the tones colour and the files keep.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +38,19 @@ struct VisitCounts {
   // The largest count; 0 for no pixels.
   std::uint64_t Max() const;
 
+  // Calls take(count) with the exact count of each pixel of [begin, end),
+  // in order: the low words, each with its high word where it has one.
+  template <class Take>
+  void ForEachCount(std::size_t begin, std::size_t end, Take&& take) const;
+  template <class Take>
+  void ForEachCount(Take&& take) const {
+    ForEachCount(0, Pixels(), take);
+  }
+
+  // Whether the counts are as described above, with at least one pixel:
+  // what a file can keep.
+  bool IsWellFormed() const;
+
   // Adds 2^32 to a pixel's count: where its low word has wrapped.
   void Carry(std::size_t pixel);
   // Adds `visits` to a pixel's count, carrying into its high word.
@@ -46,6 +59,25 @@ struct VisitCounts {
     if (sum < visits) [[unlikely]] Carry(pixel);
     low[pixel] = sum;
   }
+
+  bool operator==(const VisitCounts&) const = default;
+
+ private:
+  // The first high word of a pixel from `pixel` on.
+  std::vector<VisitCarry>::const_iterator FirstCarryFrom(std::size_t pixel) const;
 };
+
+template <class Take>
+void VisitCounts::ForEachCount(std::size_t begin, std::size_t end, Take&& take) const {
+  auto carry = FirstCarryFrom(begin);
+  // The pixels up to each carried one are low words alone: a loop of
+  // their own, without a look at the carries.
+  for (std::size_t pixel = begin;; ++pixel, ++carry) {
+    const std::size_t carried = carry != carries.end() && carry->pixel < end ? carry->pixel : end;
+    for (; pixel < carried; ++pixel) take(std::uint64_t{low[pixel]});
+    if (pixel == end) return;
+    take(std::uint64_t{low[pixel]} + (std::uint64_t{carry->high} << 32));
+  }
+}
 
 }  // namespace gyrel
