@@ -114,6 +114,9 @@ int RunCommonScale(const CommonScaleJob& job, std::ostream& err) {
   const ThreadBudget eachFrame = budget.Share(sideBySide);
   try {
     CheckEveryStateIsThere(job);
+    if (const std::string clash = CommonScaleFilesClash(job); !clash.empty()) {
+      throw BadState(clash + " (see gyrel-render --help)");
+    }
     CheckCanCreate(FrameFileName(job.picturePattern, 1));
     // Frame 1 first: every other is held to it as it is read, so that
     // nothing of a frame is kept once it is tallied.

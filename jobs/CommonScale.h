@@ -30,7 +30,8 @@ struct CommonScaleJob {
 // is.
 std::string CommonScaleFilesClash(const CommonScaleJob& job);
 
-// Checks that every state is there, then reads them one by one and
+// Checks that every state is there and that no two files are one (as
+// CommonScaleFilesClash), then reads them one by one and
 // tallies their counts (summed down to their pictures' size) together,
 // then colours each on that tally into the picture pattern, several side
 // by side on the job's threads, and writes the manifest of the whole

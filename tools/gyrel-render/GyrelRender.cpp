@@ -68,10 +68,6 @@ int CommonScale(const ParsedCommandLine& command) {
                          .recipeOfState = command.recipeOfState,
                          .recipeOfRecord = command.recipeOfRecord,
                          .threads = options.threads};
-  if (const std::string clash = CommonScaleFilesClash(job); !clash.empty()) {
-    std::cerr << "gyrel-render: " << clash << " (see gyrel-render --help)\n";
-    return kExitBadCommandLine;
-  }
   return RunCommonScale(job, std::cerr);
 }
 
