@@ -68,8 +68,9 @@ class FileWriteError : public FileError {
 // over) the target is rewritten in place under an advisory lock, so that
 // saves of one file follow one another, its old bytes kept in memory and
 // written back if the writing fails. The temporary file is removed on the
-// signals that end the program once InstallSignalCleanup has run; an
-// in-place rewrite is finished before such a signal takes its course.
+// signals that end the program once InstallSignalCleanup has run, however
+// many saves run side by side; an in-place rewrite is finished before such
+// a signal takes its course.
 //
 // `calls` are the system's unless a test stands in for them.
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> content,

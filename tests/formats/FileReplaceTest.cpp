@@ -24,8 +24,10 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ByteReaders.h"
@@ -850,6 +852,61 @@ INSTANTIATE_TEST_SUITE_P(Paths, SizeLimitAsAProcessMeetsIt, testing::Values(fals
                          [](const testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "InPlace" : "ByRename");
                          });
+
+// Many saves side by side, as a sweep makes them, some by rename and some
+// in place (a temporary file each, the new content or the old one's copy),
+// ended by SIGTERM at a moment of chance once all of them are under way:
+// no temporary file is left, however many were in flight.
+TEST_F(WriteFileReplacingTest, ASignalAmongManySavesLeavesNoTemporaryFile) {
+  constexpr int kSavers = 16;
+  constexpr int kRounds = 10;
+  const auto target = [&](int saver) { return dir_ / ("frame-" + std::to_string(saver) + ".png"); };
+  for (int saver = 0; saver < kSavers; ++saver) {
+    WriteFileReplacing(target(saver), Pattern(100000, 1));
+    if (saver % 4 == 0) fs::create_hard_link(target(saver), dir_ / ("link-" + std::to_string(saver) + ".png"));
+  }
+  std::random_device seed;
+  std::mt19937 chance(seed());
+  for (int round = 0; round < kRounds; ++round) {
+    const int delay = std::uniform_int_distribution(0, 20000)(chance);  // microseconds
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      InstallSignalCleanup();
+      std::atomic<int> underWay{0};
+      std::vector<std::thread> savers;
+      for (int saver = 0; saver < kSavers; ++saver) {
+        savers.emplace_back([&, saver] {
+          bool first = true;
+          const ContentWriter pieces = [&](const ByteSink& sink) {
+            if (std::exchange(first, false) && ++underWay == kSavers) (void)!::write(started[1], "s", 1);
+            for (std::uint8_t piece = 0; piece < 64; ++piece) sink(Bytes(16384, piece));
+          };
+          while (!EndingSignalWaiting()) {
+            try {
+              WriteFileReplacing(target(saver), pieces);
+            } catch (...) {
+              // a temporary the signal's clean-up took away: the process is ending
+            }
+          }
+        });
+      }
+      for (std::thread& saver : savers) saver.join();
+      ::_exit(1);  // not reached: the signal ends the process
+    }
+    ::close(started[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(started[0], &byte, 1), 1);
+    ::close(started[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "round " << round << ", status " << status;
+    EXPECT_EQ(TemporariesIn(dir_), 0u) << "round " << round << ", SIGTERM " << delay << " µs after the start";
+  }
+}
 
 }  // namespace
 }  // namespace gyrel
