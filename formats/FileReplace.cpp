@@ -4,11 +4,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "SignalCleanup.h"
+#include "TemporaryFile.h"
 
 namespace gyrel {
 namespace {
@@ -40,10 +39,6 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 
   int Get() const { return fd_; }
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
   // The result of close, which reports late write failures of some file systems.
   int Close() {
     const int result = ::close(fd_);
@@ -177,72 +172,10 @@ int ReadAt(int fd, std::span<std::uint8_t> data) {
   return 0;
 }
 
-// Fits every name length: the target's own name may already take all 255
-// bytes a name can have.
-void TemporaryName(char (&name)[16]) {
-  static std::atomic<std::uint64_t> counter{0};
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(now.tv_sec) << 30 ^
-                        static_cast<std::uint64_t>(::getpid()) << 40 ^ counter.fetch_add(0x9E3779B97F4A7C15);
-  mixed ^= mixed >> 31;
-  mixed *= 0xBF58476D1CE4E5B9;
-  mixed ^= mixed >> 29;
-  const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::memcpy(name, ".gyrel-", 7);
-  for (int i = 7; i < 15; ++i, mixed /= 36) name[i] = digits[mixed % 36];
-  name[15] = '\0';
+// Why no temporary file could be made beside the target.
+std::string NoTemporary(int error) {
+  return error == EEXIST ? "too many saves of the file at once" : Reason(error);
 }
-
-// The temporary file beside the target; removed unless it was renamed.
-class TemporaryFile {
- public:
-  TemporaryFile(const FileSystemCalls& calls, int directoryFd, const Target& target)
-      : calls_(calls), directoryFd_(directoryFd) {
-    // Created private when it is to take over an existing file's owner and
-    // bits; a new file gets the bits the umask leaves, as with `>`.
-    const mode_t mode = target.existing ? 0600 : 0666;
-    for (int attempt = 0;; ++attempt) {
-      TemporaryName(name_);
-      int fd = -1;
-      int error = 0;
-      {
-        // Armed only once the name is ours: a name that was taken is
-        // another file's. A signal meanwhile waits until it is armed.
-        const SignalsDeferred untilArmed;
-        fd = calls_.openat(directoryFd, name_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        error = errno;
-        if (fd >= 0) {
-          removedOnSignal_.emplace(directoryFd, name_);
-          file_.Reset(fd);
-        }
-      }
-      if (fd >= 0) return;
-      if (error != EEXIST || attempt == 8) CannotCreate(target.path, Reason(error));
-    }
-  }
-  ~TemporaryFile() {
-    if (!renamed_) ::unlinkat(directoryFd_, name_, 0);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int Fd() const { return file_.Get(); }
-  int Close() { return file_.Close(); }
-  int RenameTo(const std::string& name) {
-    if (calls_.renameat(directoryFd_, name_, directoryFd_, name.c_str()) != 0) return errno;
-    renamed_ = true;
-    return 0;
-  }
-
- private:
-  const FileSystemCalls& calls_;
-  int directoryFd_;
-  char name_[16] = {};
-  Descriptor file_;
-  std::optional<RemovedOnSignal> removedOnSignal_;  // armed until the file is renamed or removed
-  bool renamed_ = false;
-};
 
 // Gives the new file the owner, group and permission bits of the one it
 // replaces; false where that is not allowed. Set-user-id and set-group-id
@@ -324,7 +257,10 @@ enum class RenameOutcome { Replaced, RewriteInPlace };
 // place keeps it.
 RenameOutcome ReplaceByRename(const FileSystemCalls& calls, const Target& target, int directoryFd,
                               const ContentWriter& write) {
-  TemporaryFile temporary(calls, directoryFd, target);
+  // Created private when it is to take over an existing file's owner and
+  // bits; a new file gets the bits the umask leaves, as with `>`.
+  TemporaryFile temporary(calls, directoryFd, target.name, target.existing ? 0600 : 0666);
+  if (temporary.Error() != 0) CannotCreate(target.path, NoTemporary(temporary.Error()));
   if (target.existing && (!TakeOver(temporary.Fd(), *target.existing) || !CarryAttributes(target.path, temporary.Fd()))) {
     return RenameOutcome::RewriteInPlace;
   }

@@ -70,7 +70,9 @@ class FileWriteError : public FileError {
 // written back if the writing fails. The temporary file is removed on the
 // signals that end the program once InstallSignalCleanup has run, however
 // many saves run side by side; an in-place rewrite is finished before such
-// a signal takes its course.
+// a signal takes its course. What saves of the file no longer running left
+// beside it (a save killed by SIGKILL) is removed on the way (see
+// TemporaryFile).
 //
 // `calls` are the system's unless a test stands in for them.
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> content,
