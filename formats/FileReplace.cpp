@@ -146,13 +146,15 @@ struct StoppedWriting {
 };
 
 // Writes what `write` gives from the start of `fd`; returns 0 or the first
-// error, with `size` the bytes given so far either way.
+// error, with `size` the bytes that reached the file either way.
 int WriteContent(const FileSystemCalls& calls, int fd, const ContentWriter& write, std::uint64_t& size) {
   size = 0;
   try {
     write([&](std::span<const std::uint8_t> piece) {
-      if (const int error = WriteAt(calls, fd, piece, static_cast<off_t>(size))) throw StoppedWriting{error};
-      size += piece.size();
+      std::size_t written = 0;
+      const int error = WriteAt(calls, fd, piece, static_cast<off_t>(size), written);
+      size += written;
+      if (error != 0) throw StoppedWriting{error};
     });
   } catch (const StoppedWriting& stopped) {
     return stopped.error;
@@ -300,9 +302,13 @@ void Lock(const FileSystemCalls& calls, const Target& target, int fd) {
   }
 }
 
-// Puts `old` back as the whole file; 0 or the first error.
-int Restore(const FileSystemCalls& calls, int fd, std::span<const std::uint8_t> old) {
-  if (const int error = WriteAt(calls, fd, old, 0)) return error;
+// Puts the old content back wherever the new one reached: its bytes before
+// `reached`, and the file's old size; 0 or the first error. Bytes the new
+// content never reached are left alone, so that a write stopped by the
+// file size limit is undone even where the old file is larger than the
+// limit allows writing.
+int Restore(const FileSystemCalls& calls, int fd, std::span<const std::uint8_t> old, std::uint64_t reached) {
+  if (const int error = WriteAt(calls, fd, old.first(std::min<std::uint64_t>(reached, old.size())), 0)) return error;
   if (calls.ftruncate(fd, static_cast<off_t>(old.size())) != 0) return errno;
   return Sync(calls, fd);
 }
@@ -349,20 +355,22 @@ bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, const Co
     error = WriteContent(calls, fd, write, size);
   } catch (...) {
     // The writer's own failure: the old bytes go back before it is passed on.
-    if (size > 0) Restore(calls, fd, old);
+    if (size > 0) Restore(calls, fd, old, size);
     throw;
   }
+  std::uint64_t reached = size;
   if (error == 0) error = Sync(calls, fd);
   if (error == 0 && size < old.size()) {
+    reached = old.size();  // the tail is cut off
     if (calls.ftruncate(fd, static_cast<off_t>(size)) != 0) error = errno;
     if (error == 0) error = Sync(calls, fd);
   }
   if (error != 0) {
-    if (const int lost = Restore(calls, fd, old)) {
+    if (const int lost = Restore(calls, fd, old, reached)) {
       throw FileWriteError(target.path, Reason(error) + "; the old content could not be put back (" + Reason(lost) +
                                             "), the file is damaged");
     }
-    CannotWrite(target.path, error);
+    throw FileWriteError(target.path, Reason(error) + "; the old content is back");
   }
   if (file.Close() != 0) CannotWrite(target.path, errno);
   return true;

@@ -44,8 +44,9 @@ class FileCreateError : public FileError {
 
 // Writing failed after the file was begun (a full disk, a file past the
 // size limit, say). No partial file is left behind, and the existing file,
-// if any, has its old content again; where even that failed, the reason
-// says so ("the old content could not be put back").
+// if any, has its old content again. A file rewritten in place says which
+// in the reason: "the old content is back", or where putting it back
+// failed too, "the old content could not be put back".
 class FileWriteError : public FileError {
  public:
   using FileError::FileError;

@@ -174,7 +174,9 @@ TEST_F(WriteFileReplacingTest, AFailedWriteLeavesTheOldFileWhole) {
 }
 
 // Rewriting in place: the old bytes come back when the writing fails, also
-// where the new content had already overwritten some of them.
+// where the new content had already overwritten some of them, and where
+// the old file is larger than the limit lets anything be written (its
+// bytes past the limit were never touched), and the message says so.
 struct InPlaceFailure {
   const char* name;
   std::size_t oldSize, newSize;
@@ -197,7 +199,8 @@ TEST_P(FailedInPlaceWrite, PutsTheOldBytesBack) {
   {
     const FileSizeLimit limit(4096);
     ASSERT_TRUE(limit.Active());
-    EXPECT_THROW(WriteFileReplacing(file, Bytes(c.newSize, 0xEE)), FileWriteError);
+    EXPECT_THROW_REASON(WriteFileReplacing(file, Bytes(c.newSize, 0xEE)), FileWriteError,
+                        std::string(std::strerror(EFBIG)) + "; the old content is back");
   }
   EXPECT_EQ(ReadBytes(file), old);
   EXPECT_EQ(StatusOf(file).st_ino, StatusOf(other).st_ino);
@@ -207,7 +210,9 @@ TEST_P(FailedInPlaceWrite, PutsTheOldBytesBack) {
 INSTANTIATE_TEST_SUITE_P(Table, FailedInPlaceWrite,
                          testing::Values(InPlaceFailure{"GrowingPastTheLimit", 100, 100000},
                                          InPlaceFailure{"OverwritingALargerFile", 8000, 100000},
-                                         InPlaceFailure{"OverwritingAndShrinking", 8000, 7000}),
+                                         InPlaceFailure{"OverwritingAndShrinking", 8000, 7000},
+                                         InPlaceFailure{"OverwritingAFileLargerThanTheLimit", 10000, 10000},
+                                         InPlaceFailure{"ShrinkingAFileLargerThanTheLimit", 10000, 6000}),
                          [](const testing::TestParamInfo<InPlaceFailure>& info) { return std::string(info.param.name); });
 
 // Content made as it is written: its pieces make the file, by a new file
@@ -526,7 +531,9 @@ TEST_P(FailingDisk, KeepsTheOldContentOrSaysItCouldNot) {
     ADD_FAILURE() << "the failure went unreported";
   } catch (const FileWriteError& failure) {
     const bool saysLost = failure.Reason().find("the old content could not be put back") != std::string::npos;
+    const bool saysBack = failure.Reason().find("the old content is back") != std::string::npos;
     EXPECT_EQ(saysLost, !c.oldContentBack) << failure.what();
+    EXPECT_EQ(saysBack, c.oldContentBack && c.hardLinked) << failure.what();  // a file renamed over was never touched
     EXPECT_EQ(failure.Path(), file.string());
   }
   if (c.oldContentBack) {
@@ -547,8 +554,10 @@ INSTANTIATE_TEST_SUITE_P(
         InjectedFailure{"InPlaceSyncFailsShrinking", true, 8000, 3000, {{SaveStep::Sync, 0, EIO}}, true},
         InjectedFailure{"InPlaceTruncateFails", true, 8000, 3000, {{SaveStep::Truncate, 0, EIO}}, true},
         InjectedFailure{"InPlaceSyncAfterTheTruncateFails", true, 8000, 3000, {{SaveStep::Sync, 1, EIO}}, true},
+        InjectedFailure{"InPlaceWriteFailsBeforeAnyByteIsWritten", true, 5000, 8000,
+                        {{SaveStep::Write, 0, ENOSPC}, {SaveStep::Write, 1, EIO}}, true},
         InjectedFailure{"InPlaceRestoreWriteFails", true, 5000, 8000,
-                        {{SaveStep::Write, 0, ENOSPC}, {SaveStep::Write, 1, EIO}}, false},
+                        {{SaveStep::Write, 0, 0}, {SaveStep::Write, 1, ENOSPC}, {SaveStep::Write, 2, EIO}}, false},
         InjectedFailure{"InPlaceRestoreTruncateFails", true, 5000, 8000,
                         {{SaveStep::Sync, 0, EIO}, {SaveStep::Truncate, 0, EIO}}, false},
         InjectedFailure{"InPlaceRestoreSyncFails", true, 8000, 3000,
@@ -838,7 +847,8 @@ TEST_P(SizeLimitAsAProcessMeetsIt, FailsWithFileTooLarge) {
     try {
       WriteFileReplacing(file, Pattern(100000, 2));
     } catch (const FileWriteError& failure) {
-      return failure.Reason() == std::strerror(EFBIG) ? 0 : 2;
+      const std::string tooLarge = std::strerror(EFBIG) + std::string(hardLinked ? "; the old content is back" : "");
+      return failure.Reason() == tooLarge ? 0 : 2;
     }
     return 1;
   });
