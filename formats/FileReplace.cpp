@@ -162,10 +162,10 @@ int WriteContent(const FileSystemCalls& calls, int fd, const ContentWriter& writ
   return 0;
 }
 
-int ReadAt(int fd, std::span<std::uint8_t> data) {
+int ReadAt(int fd, std::span<std::uint8_t> data, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t count = ::pread(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    const ssize_t count = ::pread(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return errno;
     if (count == 0) return EIO;  // shorter than fstat said: changed meanwhile
@@ -302,21 +302,104 @@ void Lock(const FileSystemCalls& calls, const Target& target, int fd) {
   }
 }
 
+// How much of a file is read or copied at once: memory stays the same
+// whatever the file's size.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+std::string SizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  if (bytes >= kMiB) return std::to_string((bytes + kMiB - 1) / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// The old content of a file rewritten in place, kept until the new one is
+// whole so that it can be put back: in a temporary file beside it, so that
+// memory does not grow with its size, or where none can be made there (a
+// folder the user may not write to, a full disk) in memory, up to the
+// calls' limit.
+class OldContent {
+ public:
+  // `directoryFd` is the file's folder, or -1 for the reason
+  // `noDirectory`. Throws FileCreateError where the content can be kept
+  // neither way, FileWriteError where the file cannot be read; nothing is
+  // changed either way.
+  OldContent(const FileSystemCalls& calls, const Target& target, int directoryFd, int noDirectory, int fd,
+             std::uint64_t size)
+      : size_(size) {
+    int noCopy = noDirectory;
+    if (directoryFd >= 0) {
+      // Private: the old content may be another user's.
+      copy_.emplace(calls, directoryFd, target.name, 0600);
+      noCopy = copy_->Error();
+      if (noCopy == 0) noCopy = Copy(target, fd);
+      if (noCopy == 0) return;
+      copy_.reset();
+    }
+    if (size > calls.oldContentInMemory) {
+      CannotCreate(target.path, NoTemporary(noCopy) +
+                                    " (no copy of the old content can be made beside the file, and at " +
+                                    SizeText(size) + " it is more than the " + SizeText(calls.oldContentInMemory) +
+                                    " that may be held in memory instead)");
+    }
+    bytes_.resize(static_cast<std::size_t>(size));
+    if (const int error = ReadAt(fd, bytes_, 0)) CannotWrite(target.path, error);
+  }
+
+  std::uint64_t Size() const { return size_; }
+
+  // Writes the old bytes before `end` back to `fd`; 0 or the first error.
+  int PutBack(const FileSystemCalls& calls, int fd, std::uint64_t end) const {
+    if (!copy_) return WriteAt(calls, fd, std::span(bytes_).first(static_cast<std::size_t>(end)), 0);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(end, kPiece)));
+    for (std::uint64_t at = 0; at < end;) {
+      const auto piece = std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(end - at, kPiece)));
+      if (const int error = ReadAt(copy_->Fd(), piece, at)) return error;
+      if (const int error = WriteAt(calls, fd, piece, static_cast<off_t>(at))) return error;
+      at += piece.size();
+    }
+    return 0;
+  }
+
+ private:
+  // Copies the file open as `fd` into the copy; 0 or why the copy could
+  // not take it. The copy is written by the system's own calls: it changes
+  // nothing of the user's, and a failure there only keeps the old bytes in
+  // memory instead.
+  int Copy(const Target& target, int fd) {
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size_, kPiece)));
+    for (std::uint64_t at = 0; at < size_;) {
+      const auto piece = std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(size_ - at, kPiece)));
+      if (const int error = ReadAt(fd, piece, at)) CannotWrite(target.path, error);
+      if (const int error = WriteAt(FileSystemCalls::System(), copy_->Fd(), piece, static_cast<off_t>(at))) {
+        return error;
+      }
+      at += piece.size();
+    }
+    return 0;
+  }
+
+  std::uint64_t size_;
+  std::optional<TemporaryFile> copy_;
+  std::vector<std::uint8_t> bytes_;  // where there is no copy
+};
+
 // Puts the old content back wherever the new one reached: its bytes before
 // `reached`, and the file's old size; 0 or the first error. Bytes the new
 // content never reached are left alone, so that a write stopped by the
 // file size limit is undone even where the old file is larger than the
 // limit allows writing.
-int Restore(const FileSystemCalls& calls, int fd, std::span<const std::uint8_t> old, std::uint64_t reached) {
-  if (const int error = WriteAt(calls, fd, old.first(std::min<std::uint64_t>(reached, old.size())), 0)) return error;
-  if (calls.ftruncate(fd, static_cast<off_t>(old.size())) != 0) return errno;
+int Restore(const FileSystemCalls& calls, int fd, const OldContent& old, std::uint64_t reached) {
+  if (const int error = old.PutBack(calls, fd, std::min(reached, old.Size()))) return error;
+  if (calls.ftruncate(fd, static_cast<off_t>(old.Size())) != 0) return errno;
   return Sync(calls, fd);
 }
 
 // False, with nothing changed, where the file went away or was replaced
 // after it was looked at (another save renamed over it): the name is to be
-// looked at again.
-bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, const ContentWriter& write) {
+// looked at again. `directoryFd` is the file's folder, where its old
+// content is copied, or -1 for the reason `noDirectory`.
+bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, int directoryFd, int noDirectory,
+                    const ContentWriter& write) {
   // O_NONBLOCK and O_NOFOLLOW: should the name have become a FIFO or a link
   // since it was looked at, nothing blocks and nothing is followed.
   constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
@@ -345,8 +428,7 @@ bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, const Co
   }
 
   // All of it: a shorter picture cuts the tail off, a longer one covers it all.
-  std::vector<std::uint8_t> old(static_cast<std::size_t>(status.st_size));
-  if (const int error = ReadAt(fd, old)) CannotWrite(target.path, error);
+  const OldContent old(calls, target, directoryFd, noDirectory, fd, static_cast<std::uint64_t>(status.st_size));
 
   const SignalsDeferred whileTheFileIsMixed;
   std::uint64_t size = 0;
@@ -360,8 +442,8 @@ bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, const Co
   }
   std::uint64_t reached = size;
   if (error == 0) error = Sync(calls, fd);
-  if (error == 0 && size < old.size()) {
-    reached = old.size();  // the tail is cut off
+  if (error == 0 && size < old.Size()) {
+    reached = old.Size();  // the tail is cut off
     if (calls.ftruncate(fd, static_cast<off_t>(size)) != 0) error = errno;
     if (error == 0) error = Sync(calls, fd);
   }
@@ -405,14 +487,17 @@ void WriteFileReplacing(const std::string& requestedPath, const ContentWriter& w
   for (int lookups = 0;; ++lookups) {
     const Target target = Resolve(requestedPath);
     CheckWritable(target);
-    const bool directoryWritable = ::faccessat(AT_FDCWD, target.directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-    if (!target.existing && !directoryWritable) CannotCreate(target.path, Reason(errno));
-    if (directoryWritable && (!target.existing || target.existing->st_nlink == 1)) {
-      Descriptor directory(OpenDirectory(target.directory));
-      if (directory.Get() < 0) CannotCreate(target.path, Reason(errno));
+    const int notWritable =
+        ::faccessat(AT_FDCWD, target.directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (!target.existing && notWritable != 0) CannotCreate(target.path, Reason(notWritable));
+    // Where a new file is made: the new content, or a copy of the old.
+    Descriptor directory(notWritable == 0 ? OpenDirectory(target.directory) : -1);
+    const int noDirectory = directory.Get() >= 0 ? 0 : notWritable != 0 ? notWritable : errno;
+    if (notWritable == 0 && (!target.existing || target.existing->st_nlink == 1)) {
+      if (directory.Get() < 0) CannotCreate(target.path, Reason(noDirectory));
       if (ReplaceByRename(calls, target, directory.Get(), write) == RenameOutcome::Replaced) return;
     }
-    if (ReplaceInPlace(calls, target, write)) return;
+    if (ReplaceInPlace(calls, target, directory.Get(), noDirectory, write)) return;
     if (lookups == kMaxLookups) CannotCreate(target.path, "the file keeps being replaced by others");
   }
 }

@@ -863,6 +863,111 @@ INSTANTIATE_TEST_SUITE_P(Paths, SizeLimitAsAProcessMeetsIt, testing::Values(fals
                            return std::string(info.param ? "InPlace" : "ByRename");
                          });
 
+// A file rewritten in place keeps its old bytes in a copy beside it while
+// the new ones are written, so that memory does not grow with its size: a
+// failed write puts back what the copy holds (the test changes the copy
+// meanwhile and finds its change in the file), as far as the new bytes
+// reached and no further, and the copy goes when the save ends.
+TEST_F(WriteFileReplacingTest, AFailedInPlaceWritePutsBackTheCopyBesideTheFile) {
+  const fs::path file = dir_ / "counts.npy";
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::vector<std::uint8_t> old = Pattern(3 * kMiB, 1);  // a copy of more than one piece
+  WriteFileReplacing(file, old);
+  fs::create_hard_link(file, dir_ / "other-name.npy");
+  const std::vector<std::uint8_t> mark = Bytes(100, 0x5A);
+  const std::size_t marked[] = {100, kMiB + kMiB / 2, 2 * kMiB + kMiB / 2};  // the last past where the new bytes reach
+  std::vector<std::uint8_t> expected = old;
+  for (const std::size_t at : {marked[0], marked[1]}) std::copy(mark.begin(), mark.end(), expected.begin() + at);
+
+  const auto writer = [&](const ByteSink& sink) {
+    sink(Bytes(kMiB, 0xEE));
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename().string().rfind(".gyrel-", 0) == 0) copies.push_back(entry.path());
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadBytes(copies[0]), old);
+    EXPECT_EQ(StatusOf(copies[0]).st_mode & 07777, 0600u);
+    std::fstream copy(copies[0], std::ios::in | std::ios::out | std::ios::binary);
+    for (const std::size_t at : marked) {
+      copy.seekp(static_cast<std::streamoff>(at));
+      copy.write(reinterpret_cast<const char*>(mark.data()), static_cast<std::streamsize>(mark.size()));
+    }
+    copy.close();
+    sink(Bytes(2 * kMiB, 0xEE));  // half of it written, then the disk is full
+  };
+  const InjectedFaults disk({{SaveStep::Write, 1, 0}, {SaveStep::Write, 2, ENOSPC}});
+  EXPECT_THROW_REASON(WriteFileReplacing(file, writer, InjectedFaults::Calls()), FileWriteError,
+                      std::string(std::strerror(ENOSPC)) + "; the old content is back");
+  EXPECT_TRUE(ReadBytes(file) == expected) << "the old bytes, and the copy's marks where the new bytes reached";
+  EXPECT_EQ(TemporariesIn(dir_), 0u);
+  EXPECT_EQ(EntriesInDir(), 2u);
+}
+
+// Where no copy of the old content can be made beside the file (a folder
+// the user may not write to, a disk too full for one), its old bytes are
+// held in memory, up to the calls' limit (4096 bytes here); a larger file
+// is refused before anything is written, with the reason.
+struct NoCopyBeside {
+  const char* name;
+  bool folderWritable;  // then the file has a second name, to be rewritten in place
+  std::size_t oldSize;
+  std::vector<InjectedFault> faults;
+  int outcome;        // ChildOutcome
+  const char* reason; // of a refusal: the reason before the explanation
+};
+
+void PrintTo(const NoCopyBeside& c, std::ostream* out) {
+  *out << std::boolalpha << c.name << " {folder writable " << c.folderWritable << ", old size " << c.oldSize
+       << ", faults " << testing::PrintToString(c.faults) << ", outcome " << c.outcome << "}";
+}
+
+class NoCopy : public WriteFileReplacingTest, public testing::WithParamInterface<NoCopyBeside> {};
+
+TEST_P(NoCopy, KeepsTheOldBytesInMemoryUpToTheLimit) {
+  const NoCopyBeside& c = GetParam();
+  const fs::path file = dir_ / "picture.bmp";
+  const std::vector<std::uint8_t> old = Pattern(c.oldSize, 1), content = Pattern(6000, 2);
+  WriteFileReplacing(file, old);
+  HandToOrdinaryUser(file);
+  if (c.folderWritable) {
+    fs::create_hard_link(file, dir_ / "other-name.bmp");
+    HandToOrdinaryUser(dir_);
+  } else {
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  }
+  FileSystemCalls calls = InjectedFaults::Calls();
+  calls.oldContentInMemory = 4096;
+  const std::string refusal = c.reason == nullptr ? "" : std::string(c.reason) +
+      " (no copy of the old content can be made beside the file, and at " + std::to_string(c.oldSize) +
+      " bytes it is more than the 4096 bytes that may be held in memory instead)";
+  const InjectedFaults disk(c.faults);
+  EXPECT_EQ(RunAsOrdinaryUser([&] {
+              try {
+                WriteFileReplacing(file, content, calls);
+              } catch (const FileCreateError& refused) {
+                if (refused.Reason() != refusal) throw std::runtime_error(refused.Reason());
+                throw;
+              }
+            }),
+            c.outcome);
+  EXPECT_EQ(ReadBytes(file), c.outcome == Written ? content : old);
+  EXPECT_EQ(EntriesInDir(), c.folderWritable ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoCopy,
+    testing::Values(
+        NoCopyBeside{"AFolderNotWritable", false, 4096, {}, Written, nullptr},
+        NoCopyBeside{"AFolderNotWritableAndTheWriteFails", false, 4000,
+                     {{SaveStep::Write, 0, 0}, {SaveStep::Write, 1, ENOSPC}}, WriteFailed, nullptr},
+        NoCopyBeside{"AFolderNotWritableAndALargerFile", false, 4097, {}, CreateRefused, "Permission denied"},
+        NoCopyBeside{"ADiskTooFullForTheCopy", true, 4000, {{SaveStep::Create, 0, ENOSPC}}, Written, nullptr},
+        NoCopyBeside{"ADiskTooFullForTheCopyOfALargerFile", true, 5000, {{SaveStep::Create, 0, ENOSPC}},
+                     CreateRefused, "No space left on device"}),
+    [](const testing::TestParamInfo<NoCopyBeside>& info) { return std::string(info.param.name); });
+
 // Many saves side by side, as a sweep makes them, some by rename and some
 // in place (a temporary file each, the new content or the old one's copy),
 // ended by SIGTERM at a moment of chance once all of them are under way:

@@ -191,7 +191,7 @@ TEST_P(LeftoverTemporary, OfASaveStillRunningStays) {
   EXPECT_TRUE(TemporaryNames(dir_).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, LeftoverTemporary, testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(Paths, LeftoverTemporary, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "InPlace" : "ByRename");
                          });
