@@ -4,11 +4,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "SignalCleanup.h"
+#include "TemporaryFile.h"
 
 namespace gyrel {
 namespace {
@@ -40,10 +39,6 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 
   int Get() const { return fd_; }
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
   // The result of close, which reports late write failures of some file systems.
   int Close() {
     const int result = ::close(fd_);
@@ -151,13 +146,15 @@ struct StoppedWriting {
 };
 
 // Writes what `write` gives from the start of `fd`; returns 0 or the first
-// error, with `size` the bytes given so far either way.
+// error, with `size` the bytes that reached the file either way.
 int WriteContent(const FileSystemCalls& calls, int fd, const ContentWriter& write, std::uint64_t& size) {
   size = 0;
   try {
     write([&](std::span<const std::uint8_t> piece) {
-      if (const int error = WriteAt(calls, fd, piece, static_cast<off_t>(size))) throw StoppedWriting{error};
-      size += piece.size();
+      std::size_t written = 0;
+      const int error = WriteAt(calls, fd, piece, static_cast<off_t>(size), written);
+      size += written;
+      if (error != 0) throw StoppedWriting{error};
     });
   } catch (const StoppedWriting& stopped) {
     return stopped.error;
@@ -165,10 +162,10 @@ int WriteContent(const FileSystemCalls& calls, int fd, const ContentWriter& writ
   return 0;
 }
 
-int ReadAt(int fd, std::span<std::uint8_t> data) {
+int ReadAt(int fd, std::span<std::uint8_t> data, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t count = ::pread(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    const ssize_t count = ::pread(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return errno;
     if (count == 0) return EIO;  // shorter than fstat said: changed meanwhile
@@ -177,72 +174,10 @@ int ReadAt(int fd, std::span<std::uint8_t> data) {
   return 0;
 }
 
-// Fits every name length: the target's own name may already take all 255
-// bytes a name can have.
-void TemporaryName(char (&name)[16]) {
-  static std::atomic<std::uint64_t> counter{0};
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(now.tv_sec) << 30 ^
-                        static_cast<std::uint64_t>(::getpid()) << 40 ^ counter.fetch_add(0x9E3779B97F4A7C15);
-  mixed ^= mixed >> 31;
-  mixed *= 0xBF58476D1CE4E5B9;
-  mixed ^= mixed >> 29;
-  const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::memcpy(name, ".gyrel-", 7);
-  for (int i = 7; i < 15; ++i, mixed /= 36) name[i] = digits[mixed % 36];
-  name[15] = '\0';
+// Why no temporary file could be made beside the target.
+std::string NoTemporary(int error) {
+  return error == EEXIST ? "too many saves of the file at once" : Reason(error);
 }
-
-// The temporary file beside the target; removed unless it was renamed.
-class TemporaryFile {
- public:
-  TemporaryFile(const FileSystemCalls& calls, int directoryFd, const Target& target)
-      : calls_(calls), directoryFd_(directoryFd) {
-    // Created private when it is to take over an existing file's owner and
-    // bits; a new file gets the bits the umask leaves, as with `>`.
-    const mode_t mode = target.existing ? 0600 : 0666;
-    for (int attempt = 0;; ++attempt) {
-      TemporaryName(name_);
-      int fd = -1;
-      int error = 0;
-      {
-        // Armed only once the name is ours: a name that was taken is
-        // another file's. A signal meanwhile waits until it is armed.
-        const SignalsDeferred untilArmed;
-        fd = calls_.openat(directoryFd, name_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        error = errno;
-        if (fd >= 0) {
-          removedOnSignal_.emplace(directoryFd, name_);
-          file_.Reset(fd);
-        }
-      }
-      if (fd >= 0) return;
-      if (error != EEXIST || attempt == 8) CannotCreate(target.path, Reason(error));
-    }
-  }
-  ~TemporaryFile() {
-    if (!renamed_) ::unlinkat(directoryFd_, name_, 0);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int Fd() const { return file_.Get(); }
-  int Close() { return file_.Close(); }
-  int RenameTo(const std::string& name) {
-    if (calls_.renameat(directoryFd_, name_, directoryFd_, name.c_str()) != 0) return errno;
-    renamed_ = true;
-    return 0;
-  }
-
- private:
-  const FileSystemCalls& calls_;
-  int directoryFd_;
-  char name_[16] = {};
-  Descriptor file_;
-  std::optional<RemovedOnSignal> removedOnSignal_;  // armed until the file is renamed or removed
-  bool renamed_ = false;
-};
 
 // Gives the new file the owner, group and permission bits of the one it
 // replaces; false where that is not allowed. Set-user-id and set-group-id
@@ -324,7 +259,10 @@ enum class RenameOutcome { Replaced, RewriteInPlace };
 // place keeps it.
 RenameOutcome ReplaceByRename(const FileSystemCalls& calls, const Target& target, int directoryFd,
                               const ContentWriter& write) {
-  TemporaryFile temporary(calls, directoryFd, target);
+  // Created private when it is to take over an existing file's owner and
+  // bits; a new file gets the bits the umask leaves, as with `>`.
+  TemporaryFile temporary(calls, directoryFd, target.name, target.existing ? 0600 : 0666);
+  if (temporary.Error() != 0) CannotCreate(target.path, NoTemporary(temporary.Error()));
   if (target.existing && (!TakeOver(temporary.Fd(), *target.existing) || !CarryAttributes(target.path, temporary.Fd()))) {
     return RenameOutcome::RewriteInPlace;
   }
@@ -364,17 +302,104 @@ void Lock(const FileSystemCalls& calls, const Target& target, int fd) {
   }
 }
 
-// Puts `old` back as the whole file; 0 or the first error.
-int Restore(const FileSystemCalls& calls, int fd, std::span<const std::uint8_t> old) {
-  if (const int error = WriteAt(calls, fd, old, 0)) return error;
-  if (calls.ftruncate(fd, static_cast<off_t>(old.size())) != 0) return errno;
+// How much of a file is read or copied at once: memory stays the same
+// whatever the file's size.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+std::string SizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  if (bytes >= kMiB) return std::to_string((bytes + kMiB - 1) / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// The old content of a file rewritten in place, kept until the new one is
+// whole so that it can be put back: in a temporary file beside it, so that
+// memory does not grow with its size, or where none can be made there (a
+// folder the user may not write to, a full disk) in memory, up to the
+// calls' limit.
+class OldContent {
+ public:
+  // `directoryFd` is the file's folder, or -1 for the reason
+  // `noDirectory`. Throws FileCreateError where the content can be kept
+  // neither way, FileWriteError where the file cannot be read; nothing is
+  // changed either way.
+  OldContent(const FileSystemCalls& calls, const Target& target, int directoryFd, int noDirectory, int fd,
+             std::uint64_t size)
+      : size_(size) {
+    int noCopy = noDirectory;
+    if (directoryFd >= 0) {
+      // Private: the old content may be another user's.
+      copy_.emplace(calls, directoryFd, target.name, 0600);
+      noCopy = copy_->Error();
+      if (noCopy == 0) noCopy = Copy(target, fd);
+      if (noCopy == 0) return;
+      copy_.reset();
+    }
+    if (size > calls.oldContentInMemory) {
+      CannotCreate(target.path, NoTemporary(noCopy) +
+                                    " (no copy of the old content can be made beside the file, and at " +
+                                    SizeText(size) + " it is more than the " + SizeText(calls.oldContentInMemory) +
+                                    " that may be held in memory instead)");
+    }
+    bytes_.resize(static_cast<std::size_t>(size));
+    if (const int error = ReadAt(fd, bytes_, 0)) CannotWrite(target.path, error);
+  }
+
+  std::uint64_t Size() const { return size_; }
+
+  // Writes the old bytes before `end` back to `fd`; 0 or the first error.
+  int PutBack(const FileSystemCalls& calls, int fd, std::uint64_t end) const {
+    if (!copy_) return WriteAt(calls, fd, std::span(bytes_).first(static_cast<std::size_t>(end)), 0);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(end, kPiece)));
+    for (std::uint64_t at = 0; at < end;) {
+      const auto piece = std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(end - at, kPiece)));
+      if (const int error = ReadAt(copy_->Fd(), piece, at)) return error;
+      if (const int error = WriteAt(calls, fd, piece, static_cast<off_t>(at))) return error;
+      at += piece.size();
+    }
+    return 0;
+  }
+
+ private:
+  // Copies the file open as `fd` into the copy; 0 or why the copy could
+  // not take it. The copy is written by the system's own calls: it changes
+  // nothing of the user's, and a failure there only keeps the old bytes in
+  // memory instead.
+  int Copy(const Target& target, int fd) {
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size_, kPiece)));
+    for (std::uint64_t at = 0; at < size_;) {
+      const auto piece = std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(size_ - at, kPiece)));
+      if (const int error = ReadAt(fd, piece, at)) CannotWrite(target.path, error);
+      if (const int error = WriteAt(FileSystemCalls::System(), copy_->Fd(), piece, static_cast<off_t>(at))) {
+        return error;
+      }
+      at += piece.size();
+    }
+    return 0;
+  }
+
+  std::uint64_t size_;
+  std::optional<TemporaryFile> copy_;
+  std::vector<std::uint8_t> bytes_;  // where there is no copy
+};
+
+// Puts the old content back wherever the new one reached: its bytes before
+// `reached`, and the file's old size; 0 or the first error. Bytes the new
+// content never reached are left alone, so that a write stopped by the
+// file size limit is undone even where the old file is larger than the
+// limit allows writing.
+int Restore(const FileSystemCalls& calls, int fd, const OldContent& old, std::uint64_t reached) {
+  if (const int error = old.PutBack(calls, fd, std::min(reached, old.Size()))) return error;
+  if (calls.ftruncate(fd, static_cast<off_t>(old.Size())) != 0) return errno;
   return Sync(calls, fd);
 }
 
 // False, with nothing changed, where the file went away or was replaced
 // after it was looked at (another save renamed over it): the name is to be
-// looked at again.
-bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, const ContentWriter& write) {
+// looked at again. `directoryFd` is the file's folder, where its old
+// content is copied, or -1 for the reason `noDirectory`.
+bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, int directoryFd, int noDirectory,
+                    const ContentWriter& write) {
   // O_NONBLOCK and O_NOFOLLOW: should the name have become a FIFO or a link
   // since it was looked at, nothing blocks and nothing is followed.
   constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
@@ -403,8 +428,7 @@ bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, const Co
   }
 
   // All of it: a shorter picture cuts the tail off, a longer one covers it all.
-  std::vector<std::uint8_t> old(static_cast<std::size_t>(status.st_size));
-  if (const int error = ReadAt(fd, old)) CannotWrite(target.path, error);
+  const OldContent old(calls, target, directoryFd, noDirectory, fd, static_cast<std::uint64_t>(status.st_size));
 
   const SignalsDeferred whileTheFileIsMixed;
   std::uint64_t size = 0;
@@ -413,20 +437,22 @@ bool ReplaceInPlace(const FileSystemCalls& calls, const Target& target, const Co
     error = WriteContent(calls, fd, write, size);
   } catch (...) {
     // The writer's own failure: the old bytes go back before it is passed on.
-    if (size > 0) Restore(calls, fd, old);
+    if (size > 0) Restore(calls, fd, old, size);
     throw;
   }
+  std::uint64_t reached = size;
   if (error == 0) error = Sync(calls, fd);
-  if (error == 0 && size < old.size()) {
+  if (error == 0 && size < old.Size()) {
+    reached = old.Size();  // the tail is cut off
     if (calls.ftruncate(fd, static_cast<off_t>(size)) != 0) error = errno;
     if (error == 0) error = Sync(calls, fd);
   }
   if (error != 0) {
-    if (const int lost = Restore(calls, fd, old)) {
+    if (const int lost = Restore(calls, fd, old, reached)) {
       throw FileWriteError(target.path, Reason(error) + "; the old content could not be put back (" + Reason(lost) +
                                             "), the file is damaged");
     }
-    CannotWrite(target.path, error);
+    throw FileWriteError(target.path, Reason(error) + "; the old content is back");
   }
   if (file.Close() != 0) CannotWrite(target.path, errno);
   return true;
@@ -461,14 +487,17 @@ void WriteFileReplacing(const std::string& requestedPath, const ContentWriter& w
   for (int lookups = 0;; ++lookups) {
     const Target target = Resolve(requestedPath);
     CheckWritable(target);
-    const bool directoryWritable = ::faccessat(AT_FDCWD, target.directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-    if (!target.existing && !directoryWritable) CannotCreate(target.path, Reason(errno));
-    if (directoryWritable && (!target.existing || target.existing->st_nlink == 1)) {
-      Descriptor directory(OpenDirectory(target.directory));
-      if (directory.Get() < 0) CannotCreate(target.path, Reason(errno));
+    const int notWritable =
+        ::faccessat(AT_FDCWD, target.directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (!target.existing && notWritable != 0) CannotCreate(target.path, Reason(notWritable));
+    // Where a new file is made: the new content, or a copy of the old.
+    Descriptor directory(notWritable == 0 ? OpenDirectory(target.directory) : -1);
+    const int noDirectory = directory.Get() >= 0 ? 0 : notWritable != 0 ? notWritable : errno;
+    if (notWritable == 0 && (!target.existing || target.existing->st_nlink == 1)) {
+      if (directory.Get() < 0) CannotCreate(target.path, Reason(noDirectory));
       if (ReplaceByRename(calls, target, directory.Get(), write) == RenameOutcome::Replaced) return;
     }
-    if (ReplaceInPlace(calls, target, write)) return;
+    if (ReplaceInPlace(calls, target, directory.Get(), noDirectory, write)) return;
     if (lookups == kMaxLookups) CannotCreate(target.path, "the file keeps being replaced by others");
   }
 }

@@ -33,7 +33,9 @@ class FileError : public std::runtime_error {
 // write there, an existing file that is read-only (no write permission bit
 // set, which holds even for the superuser) or on a read-only file system, a
 // file that may be written but not read where it would have to be
-// rewritten in place (its old bytes could not be kept), a loop of symbolic
+// rewritten in place (its old bytes could not be kept), or one larger than
+// the calls' oldContentInMemory where it would have to be rewritten in
+// place and no copy of it can be made beside it, a loop of symbolic
 // links, a link that the kernel's link protection would not follow, or
 // something that is not a regular file (a directory, a FIFO, a device),
 // named directly or through links. Nothing was changed.
@@ -44,8 +46,9 @@ class FileCreateError : public FileError {
 
 // Writing failed after the file was begun (a full disk, a file past the
 // size limit, say). No partial file is left behind, and the existing file,
-// if any, has its old content again; where even that failed, the reason
-// says so ("the old content could not be put back").
+// if any, has its old content again. A file rewritten in place says which
+// in the reason: "the old content is back", or where putting it back
+// failed too, "the old content could not be put back".
 class FileWriteError : public FileError {
  public:
   using FileError::FileError;
@@ -66,10 +69,16 @@ class FileWriteError : public FileError {
 // directory the user may not write to, a file with other hard links or of
 // another owner, a name the rename may not replace, such as a file mounted
 // over) the target is rewritten in place under an advisory lock, so that
-// saves of one file follow one another, its old bytes kept in memory and
-// written back if the writing fails. The temporary file is removed on the
-// signals that end the program once InstallSignalCleanup has run; an
-// in-place rewrite is finished before such a signal takes its course.
+// saves of one file follow one another, its old bytes kept in a temporary
+// copy beside it and written back where the new ones reached if the
+// writing fails; where no copy can be made there (a folder the user may
+// not write to, a full disk), they are kept in memory instead, up to the
+// calls' oldContentInMemory. The temporary files are removed on the signals
+// that end the program once InstallSignalCleanup has run, however many
+// saves run side by side; an in-place rewrite is finished before such a
+// signal takes its course. What saves of the file no longer running left
+// beside it (a save killed by SIGKILL) is removed on the way (see
+// TemporaryFile).
 //
 // `calls` are the system's unless a test stands in for them.
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> content,

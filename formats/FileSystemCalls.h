@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 namespace gyrel {
@@ -22,6 +23,11 @@ struct FileSystemCalls {
   // How long a save waits for another program's lock on the file before it
   // gives up: anyone who may read a file may lock it, and hold it.
   std::chrono::milliseconds lockPatience;
+  // How large a file rewritten in place may be where no copy of its old
+  // content can be made beside it (a folder the user may not write to):
+  // its old bytes are then held in memory until the new ones are whole.
+  std::uint64_t oldContentInMemory;
+  static constexpr std::uint64_t kOldContentInMemory = std::uint64_t{256} << 20;  // the system's
 
   // The system's own calls.
   static const FileSystemCalls& System() {
@@ -32,7 +38,8 @@ struct FileSystemCalls {
         ::ftruncate,
         ::renameat,
         ::flock,
-        std::chrono::seconds(30)};
+        std::chrono::seconds(30),
+        kOldContentInMemory};
     return calls;
   }
 };

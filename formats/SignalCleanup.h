@@ -24,25 +24,32 @@ void InstallSignalCleanup();
 void FailWritesPastTheSizeLimit();
 
 // While it lives, the file `name` in the directory open as `directoryFd` is
-// removed when one of the signals ends the process. The handler needs
-// nothing but unlinkat on a copy kept in a fixed buffer, so `name` must be
-// short (a temporary name, not a user's); a longer one, or more such files
-// at once than the handler has room for, goes unprotected.
+// removed when one of the signals ends the process, however many such files
+// there are at once. The handler needs nothing but unlinkat on a copy kept
+// in a fixed buffer, so `name` must be short (a temporary name, not a
+// user's); a longer one goes unprotected, as does one that finds no memory
+// left for its buffer.
 class RemovedOnSignal {
  public:
+  struct Slot;
+
   RemovedOnSignal(int directoryFd, const char* name) noexcept;
   ~RemovedOnSignal();
   RemovedOnSignal(const RemovedOnSignal&) = delete;
   RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
 
  private:
-  int slot_;
+  Slot* slot_;
 };
 
 // While it lives, the signals wait; when the last one ends, the first
 // signal that arrived meanwhile takes its course. Work that can stop
 // between steps watches EndingSignalWaiting() meanwhile, so that it ends
-// early, keeps what it has done, and lets the signal take its course.
+// early, keeps what it has done, and lets the signal take its course. Once
+// a signal has come, a new one (not inside another of the same thread)
+// does not return: the thread waits for the end. A file to be removed on
+// the signals is made and armed (RemovedOnSignal) inside one, so that the
+// handler never ends the process between the two.
 class SignalsDeferred {
  public:
   SignalsDeferred() noexcept;

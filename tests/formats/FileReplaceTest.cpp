@@ -24,8 +24,10 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ByteReaders.h"
@@ -173,7 +175,9 @@ TEST_F(WriteFileReplacingTest, AFailedWriteLeavesTheOldFileWhole) {
 }
 
 // Rewriting in place: the old bytes come back when the writing fails, also
-// where the new content had already overwritten some of them.
+// where the new content had already overwritten some of them, and where
+// the old file is larger than the limit lets anything be written (its
+// bytes past the limit were never touched), and the message says so.
 struct InPlaceFailure {
   const char* name;
   std::size_t oldSize, newSize;
@@ -196,7 +200,8 @@ TEST_P(FailedInPlaceWrite, PutsTheOldBytesBack) {
   {
     const FileSizeLimit limit(4096);
     ASSERT_TRUE(limit.Active());
-    EXPECT_THROW(WriteFileReplacing(file, Bytes(c.newSize, 0xEE)), FileWriteError);
+    EXPECT_THROW_REASON(WriteFileReplacing(file, Bytes(c.newSize, 0xEE)), FileWriteError,
+                        std::string(std::strerror(EFBIG)) + "; the old content is back");
   }
   EXPECT_FILE_BYTES_EQ(ReadBytes(file), old);
   EXPECT_EQ(StatusOf(file).st_ino, StatusOf(other).st_ino);
@@ -206,7 +211,9 @@ TEST_P(FailedInPlaceWrite, PutsTheOldBytesBack) {
 INSTANTIATE_TEST_SUITE_P(Table, FailedInPlaceWrite,
                          testing::Values(InPlaceFailure{"GrowingPastTheLimit", 100, 100000},
                                          InPlaceFailure{"OverwritingALargerFile", 8000, 100000},
-                                         InPlaceFailure{"OverwritingAndShrinking", 8000, 7000}),
+                                         InPlaceFailure{"OverwritingAndShrinking", 8000, 7000},
+                                         InPlaceFailure{"OverwritingAFileLargerThanTheLimit", 10000, 10000},
+                                         InPlaceFailure{"ShrinkingAFileLargerThanTheLimit", 10000, 6000}),
                          [](const testing::TestParamInfo<InPlaceFailure>& info) { return std::string(info.param.name); });
 
 // Content made as it is written: its pieces make the file, by a new file
@@ -525,7 +532,9 @@ TEST_P(FailingDisk, KeepsTheOldContentOrSaysItCouldNot) {
     ADD_FAILURE() << "the failure went unreported";
   } catch (const FileWriteError& failure) {
     const bool saysLost = failure.Reason().find("the old content could not be put back") != std::string::npos;
+    const bool saysBack = failure.Reason().find("the old content is back") != std::string::npos;
     EXPECT_EQ(saysLost, !c.oldContentBack) << failure.what();
+    EXPECT_EQ(saysBack, c.oldContentBack && c.hardLinked) << failure.what();  // a file renamed over was never touched
     EXPECT_EQ(failure.Path(), file.string());
   }
   if (c.oldContentBack) {
@@ -546,8 +555,10 @@ INSTANTIATE_TEST_SUITE_P(
         InjectedFailure{"InPlaceSyncFailsShrinking", true, 8000, 3000, {{SaveStep::Sync, 0, EIO}}, true},
         InjectedFailure{"InPlaceTruncateFails", true, 8000, 3000, {{SaveStep::Truncate, 0, EIO}}, true},
         InjectedFailure{"InPlaceSyncAfterTheTruncateFails", true, 8000, 3000, {{SaveStep::Sync, 1, EIO}}, true},
+        InjectedFailure{"InPlaceWriteFailsBeforeAnyByteIsWritten", true, 5000, 8000,
+                        {{SaveStep::Write, 0, ENOSPC}, {SaveStep::Write, 1, EIO}}, true},
         InjectedFailure{"InPlaceRestoreWriteFails", true, 5000, 8000,
-                        {{SaveStep::Write, 0, ENOSPC}, {SaveStep::Write, 1, EIO}}, false},
+                        {{SaveStep::Write, 0, 0}, {SaveStep::Write, 1, ENOSPC}, {SaveStep::Write, 2, EIO}}, false},
         InjectedFailure{"InPlaceRestoreTruncateFails", true, 5000, 8000,
                         {{SaveStep::Sync, 0, EIO}, {SaveStep::Truncate, 0, EIO}}, false},
         InjectedFailure{"InPlaceRestoreSyncFails", true, 8000, 3000,
@@ -837,7 +848,8 @@ TEST_P(SizeLimitAsAProcessMeetsIt, FailsWithFileTooLarge) {
     try {
       WriteFileReplacing(file, Pattern(100000, 2));
     } catch (const FileWriteError& failure) {
-      return failure.Reason() == std::strerror(EFBIG) ? 0 : 2;
+      const std::string tooLarge = std::strerror(EFBIG) + std::string(hardLinked ? "; the old content is back" : "");
+      return failure.Reason() == tooLarge ? 0 : 2;
     }
     return 1;
   });
@@ -851,6 +863,166 @@ INSTANTIATE_TEST_SUITE_P(Paths, SizeLimitAsAProcessMeetsIt, testing::Values(fals
                          [](const testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "InPlace" : "ByRename");
                          });
+
+// A file rewritten in place keeps its old bytes in a copy beside it while
+// the new ones are written, so that memory does not grow with its size: a
+// failed write puts back what the copy holds (the test changes the copy
+// meanwhile and finds its change in the file), as far as the new bytes
+// reached and no further, and the copy goes when the save ends.
+TEST_F(WriteFileReplacingTest, AFailedInPlaceWritePutsBackTheCopyBesideTheFile) {
+  const fs::path file = dir_ / "counts.npy";
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::vector<std::uint8_t> old = Pattern(3 * kMiB, 1);  // a copy of more than one piece
+  WriteFileReplacing(file, old);
+  fs::create_hard_link(file, dir_ / "other-name.npy");
+  const std::vector<std::uint8_t> mark = Bytes(100, 0x5A);
+  const std::size_t marked[] = {100, kMiB + kMiB / 2, 2 * kMiB + kMiB / 2};  // the last past where the new bytes reach
+  std::vector<std::uint8_t> expected = old;
+  for (const std::size_t at : {marked[0], marked[1]}) std::copy(mark.begin(), mark.end(), expected.begin() + at);
+
+  const auto writer = [&](const ByteSink& sink) {
+    sink(Bytes(kMiB, 0xEE));
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename().string().rfind(".gyrel-", 0) == 0) copies.push_back(entry.path());
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadBytes(copies[0]), old);
+    EXPECT_EQ(StatusOf(copies[0]).st_mode & 07777, 0600u);
+    std::fstream copy(copies[0], std::ios::in | std::ios::out | std::ios::binary);
+    for (const std::size_t at : marked) {
+      copy.seekp(static_cast<std::streamoff>(at));
+      copy.write(reinterpret_cast<const char*>(mark.data()), static_cast<std::streamsize>(mark.size()));
+    }
+    copy.close();
+    sink(Bytes(2 * kMiB, 0xEE));  // half of it written, then the disk is full
+  };
+  const InjectedFaults disk({{SaveStep::Write, 1, 0}, {SaveStep::Write, 2, ENOSPC}});
+  EXPECT_THROW_REASON(WriteFileReplacing(file, writer, InjectedFaults::Calls()), FileWriteError,
+                      std::string(std::strerror(ENOSPC)) + "; the old content is back");
+  EXPECT_TRUE(ReadBytes(file) == expected) << "the old bytes, and the copy's marks where the new bytes reached";
+  EXPECT_EQ(TemporariesIn(dir_), 0u);
+  EXPECT_EQ(EntriesInDir(), 2u);
+}
+
+// Where no copy of the old content can be made beside the file (a folder
+// the user may not write to, a disk too full for one), its old bytes are
+// held in memory, up to the calls' limit (4096 bytes here); a larger file
+// is refused before anything is written, with the reason.
+struct NoCopyBeside {
+  const char* name;
+  bool folderWritable;  // then the file has a second name, to be rewritten in place
+  std::size_t oldSize;
+  std::vector<InjectedFault> faults;
+  int outcome;        // ChildOutcome
+  const char* reason; // of a refusal: the reason before the explanation
+};
+
+void PrintTo(const NoCopyBeside& c, std::ostream* out) {
+  *out << std::boolalpha << c.name << " {folder writable " << c.folderWritable << ", old size " << c.oldSize
+       << ", faults " << testing::PrintToString(c.faults) << ", outcome " << c.outcome << "}";
+}
+
+class NoCopy : public WriteFileReplacingTest, public testing::WithParamInterface<NoCopyBeside> {};
+
+TEST_P(NoCopy, KeepsTheOldBytesInMemoryUpToTheLimit) {
+  const NoCopyBeside& c = GetParam();
+  const fs::path file = dir_ / "picture.bmp";
+  const std::vector<std::uint8_t> old = Pattern(c.oldSize, 1), content = Pattern(6000, 2);
+  WriteFileReplacing(file, old);
+  HandToOrdinaryUser(file);
+  if (c.folderWritable) {
+    fs::create_hard_link(file, dir_ / "other-name.bmp");
+    HandToOrdinaryUser(dir_);
+  } else {
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  }
+  FileSystemCalls calls = InjectedFaults::Calls();
+  calls.oldContentInMemory = 4096;
+  const std::string refusal = c.reason == nullptr ? "" : std::string(c.reason) +
+      " (no copy of the old content can be made beside the file, and at " + std::to_string(c.oldSize) +
+      " bytes it is more than the 4096 bytes that may be held in memory instead)";
+  const InjectedFaults disk(c.faults);
+  EXPECT_EQ(RunAsOrdinaryUser([&] {
+              try {
+                WriteFileReplacing(file, content, calls);
+              } catch (const FileCreateError& refused) {
+                if (refused.Reason() != refusal) throw std::runtime_error(refused.Reason());
+                throw;
+              }
+            }),
+            c.outcome);
+  EXPECT_EQ(ReadBytes(file), c.outcome == Written ? content : old);
+  EXPECT_EQ(EntriesInDir(), c.folderWritable ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoCopy,
+    testing::Values(
+        NoCopyBeside{"AFolderNotWritable", false, 4096, {}, Written, nullptr},
+        NoCopyBeside{"AFolderNotWritableAndTheWriteFails", false, 4000,
+                     {{SaveStep::Write, 0, 0}, {SaveStep::Write, 1, ENOSPC}}, WriteFailed, nullptr},
+        NoCopyBeside{"AFolderNotWritableAndALargerFile", false, 4097, {}, CreateRefused, "Permission denied"},
+        NoCopyBeside{"ADiskTooFullForTheCopy", true, 4000, {{SaveStep::Create, 0, ENOSPC}}, Written, nullptr},
+        NoCopyBeside{"ADiskTooFullForTheCopyOfALargerFile", true, 5000, {{SaveStep::Create, 0, ENOSPC}},
+                     CreateRefused, "No space left on device"}),
+    [](const testing::TestParamInfo<NoCopyBeside>& info) { return std::string(info.param.name); });
+
+// Many saves side by side, as a sweep makes them, some by rename and some
+// in place (a temporary file each, the new content or the old one's copy),
+// ended by SIGTERM at a moment of chance once all of them are under way:
+// no temporary file is left, however many were in flight.
+TEST_F(WriteFileReplacingTest, ASignalAmongManySavesLeavesNoTemporaryFile) {
+  constexpr int kSavers = 16;
+  constexpr int kRounds = 10;
+  const auto target = [&](int saver) { return dir_ / ("frame-" + std::to_string(saver) + ".png"); };
+  for (int saver = 0; saver < kSavers; ++saver) {
+    WriteFileReplacing(target(saver), Pattern(100000, 1));
+    if (saver % 4 == 0) fs::create_hard_link(target(saver), dir_ / ("link-" + std::to_string(saver) + ".png"));
+  }
+  std::random_device seed;
+  std::mt19937 chance(seed());
+  for (int round = 0; round < kRounds; ++round) {
+    const int delay = std::uniform_int_distribution(0, 20000)(chance);  // microseconds
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      InstallSignalCleanup();
+      std::atomic<int> underWay{0};
+      std::vector<std::thread> savers;
+      for (int saver = 0; saver < kSavers; ++saver) {
+        savers.emplace_back([&, saver] {
+          bool first = true;
+          const ContentWriter pieces = [&](const ByteSink& sink) {
+            if (std::exchange(first, false) && ++underWay == kSavers) (void)!::write(started[1], "s", 1);
+            for (std::uint8_t piece = 0; piece < 64; ++piece) sink(Bytes(16384, piece));
+          };
+          while (!EndingSignalWaiting()) {
+            try {
+              WriteFileReplacing(target(saver), pieces);
+            } catch (...) {
+              // a temporary the signal's clean-up took away: the process is ending
+            }
+          }
+        });
+      }
+      for (std::thread& saver : savers) saver.join();
+      ::_exit(1);  // not reached: the signal ends the process
+    }
+    ::close(started[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(started[0], &byte, 1), 1);
+    ::close(started[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "round " << round << ", status " << status;
+    EXPECT_EQ(TemporariesIn(dir_), 0u) << "round " << round << ", SIGTERM " << delay << " µs after the start";
+  }
+}
 
 }  // namespace
 }  // namespace gyrel

@@ -14,7 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "TemporaryDirectory.h"
 
@@ -68,6 +71,31 @@ TEST_P(SignalCleanupTest, RemovesTheTemporaryFileAndEndsByTheSignal) {
   EXPECT_TRUE(fs::exists(dir_ / "kept"));
 }
 
+// As many files as a sweep saves side by side, and more than a block of
+// the handler's slots holds: every one goes.
+TEST_P(SignalCleanupTest, RemovesEveryRegisteredFileHoweverMany) {
+  const int signal = GetParam();
+  constexpr int kFiles = 100;
+  const Ending ending = InChild([&] {
+    InstallSignalCleanup();
+    const int directoryFd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<RemovedOnSignal>> removed;
+    for (int i = 0; i < kFiles; ++i) {
+      names.push_back(".gyrel-temp-" + std::to_string(i));
+      std::ofstream(dir_ / names.back()) << "partial";
+      removed.push_back(std::make_unique<RemovedOnSignal>(directoryFd, names.back().c_str()));
+    }
+    removed[7].reset();  // one renamed into place meanwhile: its slot is taken again
+    std::ofstream(dir_ / ".gyrel-temp-7") << "whole";
+    removed[7] = std::make_unique<RemovedOnSignal>(directoryFd, ".gyrel-temp-7");
+    ::raise(signal);
+    ::_exit(1);  // not reached
+  });
+  EXPECT_EQ(ending.signal, signal);
+  EXPECT_EQ(directory_.Entries(), 0u);
+}
+
 TEST_P(SignalCleanupTest, AFileNoLongerRegisteredStays) {
   const int signal = GetParam();
   const Ending ending = InChild([&] {
@@ -96,6 +124,31 @@ TEST_P(SignalCleanupTest, WaitsForTheEndOfADeferral) {
   });
   EXPECT_EQ(ending.signal, signal);
   EXPECT_TRUE(fs::exists(dir_ / "finished"));
+}
+
+// A deferral begun on another thread once a signal waits does not return:
+// the handler may already have looked for deferrals and be removing the
+// files it knows, so what the deferral would guard (a new temporary file)
+// is never begun. One inside a deferral of its own thread goes on.
+// While a deferral keeps the signal waiting, one begun on another thread
+// goes on and finishes what it guards (a sweep's frames keep their states
+// while the sweep defers); the signal takes its course after the last.
+TEST_P(SignalCleanupTest, ADeferralBegunWhileTheSignalWaitsGoesOnBeforeTheEnd) {
+  const int signal = GetParam();
+  const Ending ending = InChild([&] {
+    InstallSignalCleanup();
+    const SignalsDeferred outer;
+    ::raise(signal);
+    { const SignalsDeferred inner; }
+    std::thread late([&] {
+      const SignalsDeferred begunLate;
+      std::ofstream(dir_ / "begun.part") << "kept whole";
+      fs::rename(dir_ / "begun.part", dir_ / "begun");
+    });
+    late.join();
+  });  // the outer deferral ends: the signal takes its course
+  EXPECT_EQ(ending.signal, signal);
+  EXPECT_TRUE(fs::exists(dir_ / "begun"));
 }
 
 TEST_P(SignalCleanupTest, ASignalStartedIgnoredStaysIgnored) {

@@ -45,8 +45,9 @@ class InjectedFaults {
   InjectedFaults& operator=(const InjectedFaults&) = delete;
 
   static const gyrel::FileSystemCalls& Calls() {
-    static constexpr gyrel::FileSystemCalls calls{OpenAt,    PWrite, FSync, FTruncate, RenameAt,
-                                                  ::flock,   std::chrono::milliseconds(200)};
+    static constexpr gyrel::FileSystemCalls calls{OpenAt,  PWrite, FSync, FTruncate, RenameAt,
+                                                  ::flock, std::chrono::milliseconds(200),
+                                                  gyrel::FileSystemCalls::kOldContentInMemory};
     return calls;
   }
   // How many calls of `step` were made.

@@ -368,7 +368,8 @@ TEST_P(GyrelRenderAtTheSizeLimit, FailsWithFileTooLargeAndKeepsTheOldFile) {
   if (hardLinked) fs::create_hard_link(target, Path("other-name.bmp"));
   const Outcome outcome = RunLimited({"-n", "1000", "-o", target}, 64 * 1024);  // the picture takes 900 kB
   EXPECT_EQ(outcome.status, 1) << "153 is the end by SIGXFSZ";
-  EXPECT_EQ(outcome.err, "gyrel-render: cannot write '" + target + "': File too large\n");
+  EXPECT_EQ(outcome.err, "gyrel-render: cannot write '" + target + "': File too large" +
+                             (hardLinked ? "; the old content is back" : "") + "\n");
   EXPECT_FILE_BYTES_EQ(ReadBytes(target), before);
   EXPECT_EQ(directory_.Entries(), hardLinked ? 2u : 1u);
 }
