@@ -225,7 +225,10 @@ TEST_F(GyrelRenderCommonScale, FaultsAreOneLineAndExitTwoAndLoseNothing) {
   ASSERT_EQ(Run("--from '" + Path("f-03.state") + "' --tone sqrt -o t.png --state tone.state").status, 0);
   fs::rename(Path("tone.state"), Path("tone-3.state"));
   RenderState unfinished = ReadState(BoundedFileReader(Path("f-04.state")));
+  // As a render leaves it before its plot: its counts empty.
   unfinished.record.countsComplete = false;
+  std::fill(unfinished.counts.low.begin(), unfinished.counts.low.end(), 0);
+  unfinished.counts.carries.clear();
   std::vector<CountCarry> carries;
   const VisitCounts counts = VisitsOf(unfinished.counts);
   const std::vector<std::uint8_t> state = EncodeState(unfinished.record, ViewOf(counts, carries));

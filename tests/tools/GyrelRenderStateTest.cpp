@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <string>
@@ -303,6 +304,196 @@ TEST_F(GyrelRenderState, StateFilesThatCannotBeTakenUpAreRefused) {
   EXPECT_NE(other.err.find("it keeps a render of other parameters"), std::string::npos) << other.err;
   EXPECT_EQ(ReadBytes(Path("good.state")), good);
   EXPECT_FALSE(fs::exists(Path("p.png")));
+}
+
+// States are altered and written again by the state writer, so that their
+// checksums are right.
+void WriteStateFile(const std::string& path, const RenderState& state) {
+  const std::vector<std::uint8_t> bytes = EncodeState(state.record, state.counts.View());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+double ValueOf(const Real6Bytes& bytes) { return DoubleOf(Real6{bytes}); }
+Real6Bytes BytesOf(double value) { return Real6Of(value).bytes; }
+
+// A finished render's state as one of more iterations whose first pass a
+// signal stopped after the same steps: its counts empty, its options too
+// of those iterations.
+RenderState StoppedAt(RenderState state, std::int64_t n) {
+  RenderRecord& record = state.record;
+  const std::string iterations = "--iterations " + std::to_string(record.n);
+  record.options.replace(record.options.find(iterations), iterations.size(), "--iterations " + std::to_string(n));
+  record.n = n;
+  record.firstPass.complete = false;
+  record.countsComplete = false;
+  std::fill(state.counts.low.begin(), state.counts.low.end(), 0);
+  state.counts.carries.clear();
+  return state;
+}
+
+// A state whose checksum is right but whose numbers no render leaves is
+// refused as damaged, as a bad command line, and nothing is written.
+TEST_F(GyrelRenderState, StatesNoRenderLeavesAreRefusedAsDamaged) {
+  const std::string orbit = "-a -1.1 -b 0.2 -c 2 --size 16x16 ";
+  for (const char* n : {"20000", "1"}) {
+    ASSERT_EQ(Run(orbit + "-n " + n + " -o '" + Path("r.png") + "' --state '" + Path(std::string(n) + ".state") + "'")
+                  .status,
+              0);
+  }
+  fs::remove(Path("r.png"));
+  const RenderState finished = ReadState(ReadBytes(Path("20000.state")));
+  const RenderState oneStep = ReadState(ReadBytes(Path("1.state")));
+  const RenderState unfinished = StoppedAt(finished, 1'000'000);
+  const RenderState notBegun = [&] {
+    RenderState state = unfinished;
+    FirstPassProgress& first = state.record.firstPass;
+    first.stepsDone = 0;
+    first.reached = {};
+    const OrbitBounds seed = SeedBounds();
+    first.bounds = {seed.xmin.Bytes().bytes, seed.xmax.Bytes().bytes, seed.ymin.Bytes().bytes, seed.ymax.Bytes().bytes};
+    first.checkpoints.clear();
+    return state;
+  }();
+  // Each is a state a render leaves, as the faults below start from.
+  for (const RenderState* base : {&finished, &oneStep, &unfinished, &notBegun}) {
+    WriteStateFile(Path("base.state"), *base);
+    const Outcome outcome = Run("--from '" + Path("base.state") + "' -n 20000 --size 17x16 -o '" + Path("r.png") + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+  }
+  fs::remove(Path("r.png"));
+
+  const std::array<Real6Bytes, 4>& bounds = finished.record.firstPass.bounds;
+  // Beyond the bounds, as far again as they reach.
+  const double beyond = 2 * std::max({std::abs(ValueOf(bounds[0])), std::abs(ValueOf(bounds[1])),
+                                      std::abs(ValueOf(bounds[2])), std::abs(ValueOf(bounds[3]))});
+  struct Fault {
+    const char* what;
+    const RenderState& base;
+    std::function<void(RenderRecord&, Counts&)> alter;
+    std::string says;
+  };
+  const Fault faults[] = {
+      {"xmin above xmax", finished, [](RenderRecord& r, Counts&) { std::swap(r.firstPass.bounds[0], r.firstPass.bounds[1]); },
+       "its bounds are out of order"},
+      {"ymin above ymax", finished, [](RenderRecord& r, Counts&) { std::swap(r.firstPass.bounds[2], r.firstPass.bounds[3]); },
+       "its bounds are out of order"},
+      {"the seed bounds after steps", finished, [&](RenderRecord& r, Counts&) { r.firstPass.bounds = notBegun.record.firstPass.bounds; },
+       "its bounds are out of order"},
+      {"no x of the first step", finished, [](RenderRecord& r, Counts&) { r.firstPass.bounds[1] = BytesOf(-0.5), r.firstPass.bounds[0] = BytesOf(-1); },
+       "its bounds do not hold the orbit's first steps"},
+      {"no y of the third step", finished, [](RenderRecord& r, Counts&) { r.firstPass.bounds[2] = BytesOf(0.25); },
+       "its bounds do not hold the orbit's first steps"},
+      {"the point reached beyond them", finished, [&](RenderRecord& r, Counts&) { r.firstPass.reached[0] = BytesOf(beyond); },
+       "its bounds do not hold the point it reached"},
+      {"bounds of no width", finished, [](RenderRecord& r, Counts&) { r.firstPass.bounds = {}; },
+       "its bounds do not hold the point it reached"},
+      {"bounds whose scale overflows", finished,
+       [](RenderRecord& r, Counts&) { r.firstPass.bounds = {Real6Bytes{}, BytesOf(0x1p-127), Real6Bytes{}, BytesOf(0x1p-127)}; },
+       "its bounds do not hold the point it reached"},
+      {"a checkpoint beyond them", finished, [&](RenderRecord& r, Counts&) { r.firstPass.checkpoints[1][1] = BytesOf(-beyond); },
+       "its bounds do not hold checkpoint 1"},
+      {"a first checkpoint not at the start", finished,
+       [](RenderRecord& r, Counts&) { r.firstPass.checkpoints[0] = r.firstPass.checkpoints[1]; },
+       "its first checkpoint is not the orbit's start"},
+      {"a zero with bits set", finished, [](RenderRecord& r, Counts&) { r.firstPass.reached[0] = {0, 0, 0, 0, 1, 0}; },
+       "its first pass holds a six-byte zero with bits set"},
+      {"a negative zero", finished, [](RenderRecord& r, Counts&) { r.firstPass.bounds[2] = {0, 0, 0, 0, 0, 0x80}; },
+       "its first pass holds a six-byte zero with bits set"},
+      {"no iterations", notBegun, [](RenderRecord& r, Counts&) { r.n = 0, r.firstPass.complete = true; },
+       "it keeps a render of no iterations"},
+      {"no segments", finished, [](RenderRecord& r, Counts&) { r.firstPass.segmentLength = 0; },
+       "its segment length is not one of a render"},
+      {"segments shorter than a render's", finished,
+       [](RenderRecord& r, Counts&) {
+         r.firstPass.segmentLength = 5000;
+         r.firstPass.checkpoints.resize(4, r.firstPass.checkpoints[1]);
+       },
+       "its segment length is not one of a render"},
+      {"segments not of whole blocks", finished, [](RenderRecord& r, Counts&) { r.firstPass.segmentLength = 10050; },
+       "its segment length is not one of a render"},
+      {"more segments than a render makes", unfinished, [](RenderRecord& r, Counts&) { r.n = 1'000'000'000'000; },
+       "its segment length is not one of a render"},
+      {"a checkpoint missing", finished, [](RenderRecord& r, Counts&) { r.firstPass.checkpoints.pop_back(); },
+       "its checkpoints do not match the steps done"},
+      {"complete short of n", finished, [](RenderRecord& r, Counts&) { r.n = 30000; },
+       "its first pass is not as complete as it says"},
+      {"stopped inside a block", unfinished, [](RenderRecord& r, Counts&) { r.firstPass.stepsDone = 19950; },
+       "its first pass stopped inside a block"},
+      {"counts before the first pass", unfinished, [](RenderRecord& r, Counts&) { r.countsComplete = true; },
+       "its counts are complete before its first pass"},
+      {"counts before the plot", unfinished, [](RenderRecord&, Counts& c) { c.low[5] = 1; },
+       "its counts are not empty before its plot"},
+      {"a high word before the plot", unfinished, [](RenderRecord&, Counts& c) { c.carries = {{5, 1}}; },
+       "its counts are not empty before its plot"},
+      {"more visits than iterations", finished, [](RenderRecord&, Counts& c) { c.low[0] += 20001; },
+       "it counts more visits than its 20000 iterations"},
+      {"a high word past the iterations", finished, [](RenderRecord&, Counts& c) { c.carries = {{0, 1}}; },
+       "it counts more visits than its 20000 iterations"},
+      {"moved with no steps done", notBegun, [&](RenderRecord& r, Counts&) { r.firstPass.reached = finished.record.firstPass.reached; },
+       "the point it reached is not the orbit's start, with no steps done"},
+      {"bounds with no steps done", notBegun, [&](RenderRecord& r, Counts&) { r.firstPass.bounds = bounds; },
+       "its bounds are not those of a first pass not begun"},
+      {"one step off the axis", oneStep, [](RenderRecord& r, Counts&) { r.firstPass.reached[0] = r.firstPass.reached[1]; },
+       "the point it reached is not where the orbit's first steps go"},
+      {"one step with its minima set", oneStep, [](RenderRecord& r, Counts&) { r.firstPass.bounds[0] = {}; },
+       "its bounds are not those of its first steps"},
+  };
+  for (const Fault& fault : faults) {
+    RenderState state = fault.base;
+    fault.alter(state.record, state.counts);
+    const std::string file = Path("damaged.state");
+    WriteStateFile(file, state);
+    const std::vector<std::uint8_t> before = ReadBytes(file);
+    for (const std::string option : {"--from", "--state"}) {
+      const Outcome outcome = Run(option + " '" + file + "' -n 20000 --size 16x16 -o '" + Path("p.png") + "' --counts '" +
+                                  Path("p.npy") + "'");
+      EXPECT_EQ(outcome.status, 2) << option << ", " << fault.what << ": " << outcome.err;
+      EXPECT_NE(outcome.err.find(option + ": '" + file + "': damaged state file: " + fault.says), std::string::npos)
+          << fault.what << ": " << outcome.err;
+      EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+      EXPECT_FALSE(fs::exists(Path("p.png")) || fs::exists(Path("p.npy"))) << option << ", " << fault.what;
+      EXPECT_EQ(ReadBytes(file), before) << option << ", " << fault.what;
+      fs::remove(Path("p.png"));
+      fs::remove(Path("p.npy"));
+    }
+  }
+}
+
+// What a render leaves at its edges is taken up as the render goes on: the
+// bounds of one or two steps (a minimum still the seed's, above its
+// maximum; after two, the y bounds of no width, whose plot divides by
+// zero) and those of an orbit at a fixed point, which fail as the render
+// itself fails, in its words.
+TEST_F(GyrelRenderState, StatesAtTheEdgesOfARenderAreTakenUpAsTheRenderGoesOn) {
+  for (const std::string n : {"1", "2", "3", "200"}) {
+    const std::string orbit = "-a 1.5 -b 0.2 -c 2 -n " + n;
+    const std::string state = Path(n + ".state");
+    Run(orbit + " --size 7x5 -o '" + Path("a.png") + "' --state '" + state + "'");
+    ASSERT_TRUE(fs::exists(state)) << n;
+    const Outcome one = Run(orbit + " --size 9x6 -o '" + Path("one.png") + "'");
+    const Outcome from = Run("--from '" + state + "' --size 9x6 -o '" + Path("from.png") + "'");
+    EXPECT_EQ(one.status, n == "2" ? 1 : 0) << n << ": the case does not test what it says";
+    EXPECT_EQ(from.status, one.status) << n;
+    EXPECT_EQ(from.err, one.err) << n;
+    if (one.status == 0) {
+      EXPECT_EQ(ReadBytes(Path("from.png")), ReadBytes(Path("one.png"))) << n;
+    }
+  }
+  // The orbit of a = 0 stays at the origin: its bounds have no width.
+  const Outcome fixed = Run("-a 0 -n 1000 --size 8x8 -o '" + Path("z.png") + "' --state '" + Path("z.state") + "'");
+  ASSERT_EQ(fixed.status, 1);
+  ASSERT_EQ(fixed.err, "gyrel-render: Floating point division by zero\n");
+  const RenderState kept = ReadState(ReadBytes(Path("z.state")));
+  ASSERT_TRUE(kept.record.firstPass.complete);
+  WriteStateFile(Path("stopped.state"), StoppedAt(kept, 1'000'000));
+  for (const std::string& from : {"--from '" + Path("z.state") + "' --size 9x9", "--from '" + Path("stopped.state") + "' -n 5000",
+                                  "-a 0 -n 5000 --size 8x8 --state '" + Path("stopped.state") + "'"}) {
+    const Outcome outcome = Run(from + " -o '" + Path("z.png") + "'");
+    EXPECT_EQ(outcome.status, 1) << from;
+    EXPECT_EQ(outcome.err, fixed.err) << from;
+  }
+  EXPECT_FALSE(fs::exists(Path("z.png")));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "FileReplace.h"
 #include "RenderStateRecord.h"
 #include "SignalCleanup.h"
+#include "StateConsistency.h"
 
 namespace gyrel {
 namespace {

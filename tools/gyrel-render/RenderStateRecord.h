@@ -22,10 +22,6 @@ ScanState ScanOf(const RenderRecord& record);
 CountsView ViewOf(const VisitCounts& visits, std::vector<CountCarry>& carries);
 VisitCounts VisitsOf(Counts counts);
 
-// Why a state that read is none the program could have left (its first
-// pass does not add up); empty where it is one.
-std::string InconsistencyOf(const RenderState& state);
-
 // Why the state cannot be taken up by a render of `options` (other
 // parameters, more steps done than asked for); empty where it can.
 std::string MismatchOf(const RenderRecord& record, const RenderOptions& options);
