@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -25,7 +26,11 @@
 #include "FirstVersionState.h"
 #include "GyrelRenderProgram.h"
 #include "ProgramRun.h"
+#include "PictureOfOptions.h"
+#include "RenderOptions.h"
+#include "RenderStateRecord.h"
 #include "Renderer.h"
+#include "Segments.h"
 #include "StateFile.h"
 #include "TemporaryDirectory.h"
 
@@ -232,6 +237,63 @@ TEST_P(TakenUp, ARenderStoppedBySignalsAndRunAgainEndsAsAnUnbrokenOne) {
   }
   ASSERT_TRUE(ended) << "no render stopped in its first pass ended";
   EXPECT_TRUE(SameFiles(MadeBy("taken"), unbroken));
+}
+
+// The state gyrel-render keeps when a signal stops the first pass of a
+// render of `arguments` after `stepsDone` steps: the engine's first pass
+// stopped there, and its record with empty counts, as CountFrom keeps them.
+void WriteStoppedRender(const std::string& arguments, std::int64_t stepsDone, const std::string& path) {
+  std::istringstream words(arguments);
+  std::vector<std::string> texts{"gyrel-render"};
+  for (std::string word; words >> word;) texts.push_back(word);
+  std::vector<const char*> argv;
+  for (const std::string& text : texts) argv.push_back(text.c_str());
+  std::ostringstream out, err;
+  const ParsedCommandLine parsed = ParseRenderOptions(static_cast<int>(argv.size()), argv.data(), out, err);
+  ASSERT_TRUE(parsed.options) << err.str();
+  const RenderOptions& options = *parsed.options;
+  const RenderRequest request = RequestOf(options, {ToReal6(options.a), ToReal6(options.b), ToReal6(options.c)});
+  std::atomic<bool> stop = false;
+  ScanState scan;
+  ASSERT_FALSE(ScanFor(
+      request, scan, [&](const Progress& p) { stop = stop || p.done == stepsDone; }, &stop));
+  ASSERT_EQ(scan.stepsDone, stepsDone);
+  VisitCounts visits;
+  visits.Reset(request.width, request.height);
+  std::vector<CountCarry> carries;
+  const std::vector<std::uint8_t> bytes = EncodeState(RecordOf(options, scan, false), ViewOf(visits, carries));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A render begun for more iterations and stopped, taken up for fewer: its
+// checkpoints, spaced for the larger n, are spaced anew for the smaller, so
+// that its plot and every plot from its state after run on every thread;
+// it ends as an unbroken render of the fewer, its state too.
+TEST_P(TakenUp, ARenderBegunForMoreIterationsEndsAsOneOfFewer) {
+  const std::string options = "--size 64x48 --tone log";
+  ASSERT_NO_FATAL_FAILURE(
+      WriteStoppedRender(std::string(kParameters) + "-n 3000000000 " + options + " -o x.png", 40000, Path("begun.state")));
+  const RenderState begun = ReadState(ReadBytes(Path("begun.state")));
+  ASSERT_EQ(begun.record.firstPass.segmentLength, SegmentLengthFor(3'000'000'000));
+  ASSERT_GT(SegmentLengthFor(3'000'000'000), SegmentLengthFor(50000)) << "the case does not test what it says";
+  for (const std::int64_t n : {40000, 50000}) {  // its first pass done, or not
+    const Made unbroken = Unbroken("-n " + std::to_string(n) + " " + options);
+    for (const bool byState : {false, true}) {
+      SCOPED_TRACE(std::string(byState ? "--state" : "--from") + ", -n " + std::to_string(n));
+      for (const char* made : {"taken.png", "taken.npy", "taken.state"}) fs::remove(Path(made));
+      if (byState) {
+        fs::copy_file(Path("begun.state"), Path("taken.state"));
+        Expect(std::string(kParameters) + "-n " + std::to_string(n) + " " + options);
+      } else {
+        Expect("--from '" + Path("begun.state") + "' -n " + std::to_string(n));
+      }
+      EXPECT_TRUE(SameFiles(MadeBy("taken"), unbroken));
+      const FirstPassProgress first = ReadState(ReadBytes(Path("taken.state"))).record.firstPass;
+      EXPECT_EQ(first.segmentLength, SegmentLengthFor(n));
+      EXPECT_EQ(static_cast<std::int64_t>(first.checkpoints.size()), SegmentCount(n, SegmentLengthFor(n)));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, TakenUp, testing::Values(1, 2, 5));

@@ -62,6 +62,11 @@ void CountFrom(std::optional<RenderState> start, const RenderOptions& options, c
         visits.Reset(request.width, request.height);
         SaveState(options, scan, visits, false);
       }
+    } else {
+      // Done, but perhaps begun for a larger n, its checkpoints too few for
+      // the plot's threads: they are moved first, and kept with the counts
+      // (a signal before leaves the state file as it was).
+      ScanFor(request, scan, report);
     }  // a signal that stopped the first pass takes its course here
     PlotScanned(request, scan, visits, report);
   }
