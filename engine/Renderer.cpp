@@ -97,7 +97,8 @@ void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bound
 bool ScanFor(const RenderRequest& request, ScanState& scan, const ReportProgress& progress,
              const std::atomic<bool>* stop) {
   const std::int64_t length = SegmentLengthFor(request.n);
-  if (stop || request.threads <= 1 || scan.stepsDone >= request.n || scan.checkpoints.segmentLength == length) {
+  if (stop || request.threads <= 1 || scan.stepsDone == 0 || scan.stepsDone >= request.n ||
+      scan.checkpoints.segmentLength == length) {
     if (!RespaceCheckpoints(request.params, scan.stepsDone, length, request.threads, scan.checkpoints, stop)) {
       return false;
     }

@@ -159,8 +159,8 @@ TEST(ScanFor, TakenUpForAnotherNIsThePassOfThatN) {
   const struct {
     std::int64_t begunFor, stoppedAt, takenUpFor, until;
   } kCases[] = {
-      {3'000'000'000, 40000, 50000, 50000},        // 11500 apart to 10000
-      {3'000'000'000, 40000, 40000, 40000},        // the steps all done
+      {3'000'000'000, 40000, 50000, 50000},              // 11500 apart to 10000
+      {3'000'000'000, 40000, 40000, 40000},              // the steps all done
       {1'000'000'000'000'000'000, 30000, 30000, 30000},  // from one checkpoint
       {3'000'000'000, 40000, 6'010'000'000, 100000},     // to twice as far apart: none stepped to
       {3'000'000'000, 40000, 6'000'000'000, 100000},     // to 22900 apart
