@@ -74,11 +74,11 @@ void CheckAsARenderLeavesIt(const gyrel::RenderState& state) {
   const gyrel::RenderRecord& record = state.record;
   const gyrel::FirstPassProgress& first = record.firstPass;
   Check(record.n >= 1 && first.stepsDone <= record.n, "it asks for steps, no fewer than it has done");
-  Check(first.segmentLength >= gyrel::kMinSegment && first.segmentLength % gyrel::kProgressEvery == 0 &&
-            gyrel::SegmentCount(record.n, first.segmentLength) <= gyrel::kMaxSegments,
+  Check(first.segmentLength >= gyrel::kMinSegment && first.segmentLength % gyrel::kProgressEvery == 0,
         "its segments are a render's");
-  Check(static_cast<std::int64_t>(first.checkpoints.size()) == gyrel::SegmentCount(first.stepsDone, first.segmentLength),
-        "a checkpoint starts every segment begun");
+  Check(static_cast<std::int64_t>(first.checkpoints.size()) == gyrel::SegmentCount(first.stepsDone, first.segmentLength) &&
+            static_cast<std::int64_t>(first.checkpoints.size()) <= gyrel::kMaxSegments,
+        "a checkpoint starts every segment begun, of no more than a render keeps");
   Check(first.complete == (first.stepsDone == record.n) && (first.complete || first.stepsDone % gyrel::kProgressEvery == 0),
         "its first pass stopped between blocks or is done");
   Check(first.checkpoints.empty() || first.checkpoints.front() == gyrel::Real6Point{}, "the first checkpoint is the start");

@@ -474,8 +474,13 @@ TEST_F(GyrelRenderState, StatesNoRenderLeavesAreRefusedAsDamaged) {
        "its segment length is not one of a render"},
       {"segments not of whole blocks", finished, [](RenderRecord& r, Counts&) { r.firstPass.segmentLength = 10050; },
        "its segment length is not one of a render"},
-      {"more segments than a render makes", unfinished, [](RenderRecord& r, Counts&) { r.n = 1'000'000'000'000; },
-       "its segment length is not one of a render"},
+      {"more checkpoints than a render keeps", unfinished,
+       [](RenderRecord& r, Counts&) {
+         r.n = 1'000'000'000'000;
+         r.firstPass.stepsDone = kMaxSegments * 10000 + 100;
+         r.firstPass.checkpoints.resize(kMaxSegments + 1, r.firstPass.checkpoints[1]);
+       },
+       "it keeps more checkpoints than a render"},
       {"a checkpoint missing", finished, [](RenderRecord& r, Counts&) { r.firstPass.checkpoints.pop_back(); },
        "its checkpoints do not match the steps done"},
       {"complete short of n", finished, [](RenderRecord& r, Counts&) { r.n = 30000; },
@@ -556,6 +561,17 @@ TEST_F(GyrelRenderState, StatesAtTheEdgesOfARenderAreTakenUpAsTheRenderGoesOn) {
     EXPECT_EQ(outcome.err, fixed.err) << from;
   }
   EXPECT_FALSE(fs::exists(Path("z.png")));
+  // Begun for 3e9 iterations and stopped, then taken up for 6e9 and stopped
+  // again before its checkpoints moved: spaced for 3e9 still, beside an n
+  // whose spacing would make too many of them.
+  ASSERT_NO_FATAL_FAILURE(WriteStoppedRender("-a -1.1 -b 0.2 -c 2 -n 3000000000 --size 8x8 -o x.png", 40000,
+                                             Path("begun.state")));
+  WriteStateFile(Path("later.state"), StoppedAt(ReadState(ReadBytes(Path("begun.state"))), 6'000'000'000));
+  ASSERT_GT(SegmentCount(6'000'000'000, SegmentLengthFor(3'000'000'000)), kMaxSegments);
+  const Outcome later = Run("--from '" + Path("later.state") + "' -n 50000 -o '" + Path("later.png") + "'");
+  ASSERT_EQ(later.status, 0) << later.err;
+  ASSERT_EQ(Run("-a -1.1 -b 0.2 -c 2 -n 50000 --size 8x8 -o '" + Path("one.png") + "'").status, 0);
+  EXPECT_EQ(ReadBytes(Path("later.png")), ReadBytes(Path("one.png")));
 }
 
 }  // namespace

@@ -56,17 +56,20 @@ void Widen(double value, double& low, double& high) {
 
 std::string StepsFault(const RenderRecord& record) {
   const FirstPassProgress& first = record.firstPass;
-  // As the first pass leaves them: n of at least one, checkpoints spaced
-  // for it in blocks of at least kMinSegment, a checkpoint at the start of
-  // every segment begun, stops only between blocks, done when all n are.
+  // As the first pass leaves them: n of at least one, checkpoints in
+  // blocks of at least kMinSegment, a checkpoint at the start of every
+  // segment begun, no more than the spacing for some n makes, stops only
+  // between blocks, done when all n are. (The spacing is that of the n the
+  // pass was begun or last taken up for, which a stop before the
+  // checkpoints moved can leave beside a later n.)
   if (record.n < 1) return "it keeps a render of no iterations";
-  if (first.segmentLength < kMinSegment || first.segmentLength % kProgressEvery != 0 ||
-      SegmentCount(record.n, first.segmentLength) > kMaxSegments) {
+  if (first.segmentLength < kMinSegment || first.segmentLength % kProgressEvery != 0) {
     return "its segment length is not one of a render";
   }
   if (first.checkpoints.size() != static_cast<std::size_t>(SegmentCount(first.stepsDone, first.segmentLength))) {
     return "its checkpoints do not match the steps done";
   }
+  if (first.checkpoints.size() > static_cast<std::size_t>(kMaxSegments)) return "it keeps more checkpoints than a render";
   if (first.complete != (first.stepsDone == record.n)) return "its first pass is not as complete as it says";
   if (!first.complete && first.stepsDone % kProgressEvery != 0) return "its first pass stopped inside a block";
   if (record.countsComplete && !first.complete) return "its counts are complete before its first pass";
