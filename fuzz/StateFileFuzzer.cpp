@@ -76,12 +76,15 @@ void CheckAsARenderLeavesIt(const gyrel::RenderState& state) {
   Check(record.n >= 1 && first.stepsDone <= record.n, "it asks for steps, no fewer than it has done");
   Check(first.segmentLength >= gyrel::kMinSegment && first.segmentLength % gyrel::kProgressEvery == 0,
         "its segments are a render's");
-  Check(static_cast<std::int64_t>(first.checkpoints.size()) == gyrel::SegmentCount(first.stepsDone, first.segmentLength) &&
+  Check(static_cast<std::int64_t>(first.checkpoints.size()) ==
+                gyrel::SegmentCount(first.stepsDone, first.segmentLength) &&
             static_cast<std::int64_t>(first.checkpoints.size()) <= gyrel::kMaxSegments,
         "a checkpoint starts every segment begun, of no more than a render keeps");
-  Check(first.complete == (first.stepsDone == record.n) && (first.complete || first.stepsDone % gyrel::kProgressEvery == 0),
+  Check(first.complete == (first.stepsDone == record.n) &&
+            (first.complete || first.stepsDone % gyrel::kProgressEvery == 0),
         "its first pass stopped between blocks or is done");
-  Check(first.checkpoints.empty() || first.checkpoints.front() == gyrel::Real6Point{}, "the first checkpoint is the start");
+  Check(first.checkpoints.empty() || first.checkpoints.front() == gyrel::Real6Point{},
+        "the first checkpoint is the start");
   const auto stored = [](const gyrel::Real6Bytes& bytes) { return bytes[0] != 0 || bytes == gyrel::Real6Bytes{}; };
   for (const gyrel::Real6Bytes& bound : first.bounds) Check(stored(bound), "its bounds are stored values");
   if (first.stepsDone == 0) {
@@ -99,8 +102,8 @@ void CheckAsARenderLeavesIt(const gyrel::RenderState& state) {
     }
   }
   if (!record.countsComplete) {
-    Check(state.counts.carries.empty() && std::all_of(state.counts.low.begin(), state.counts.low.end(),
-                                                      [](std::uint32_t low) { return low == 0; }),
+    Check(state.counts.carries.empty() &&
+              std::all_of(state.counts.low.begin(), state.counts.low.end(), [](std::uint32_t low) { return low == 0; }),
           "its counts are empty before the plot");
   }
 }

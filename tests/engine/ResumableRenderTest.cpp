@@ -206,11 +206,12 @@ TEST(ScanFor, StoppedWhileTheCheckpointsMoveLeavesThePassAsItWas) {
   const MapParams params = Params(1.5L, 1.5L, 1.5L);
   std::atomic<bool> stop = false;
   ScanState scan;
-  ASSERT_FALSE(ScanFor({params, 3'000'000'000, 16, 16, 2}, scan,
-                       [&](const Progress& p) {
-                         if (p.done == 40000) stop = true;
-                       },
-                       &stop));
+  ASSERT_FALSE(ScanFor(
+      {params, 3'000'000'000, 16, 16, 2}, scan,
+      [&](const Progress& p) {
+        if (p.done == 40000) stop = true;
+      },
+      &stop));
   const ScanState stopped = scan;
   ASSERT_EQ(stopped.checkpoints.segmentLength, 11500);
   EXPECT_FALSE(ScanFor({params, 50000, 16, 16, 2}, scan, kNoReports, &stop));
@@ -224,11 +225,12 @@ TEST(ScanFor, AFailingMoveOfTheCheckpointsFailsThePass) {
   const MapParams params = Params(1e38L, 1.0L, 1.0L);
   std::atomic<bool> stop = false;
   ScanState begun;
-  ASSERT_FALSE(ScanFor({params, 3'000'000'000, 16, 16, 1}, begun,
-                       [&](const Progress& p) {
-                         if (p.done == 40000) stop = true;
-                       },
-                       &stop));
+  ASSERT_FALSE(ScanFor(
+      {params, 3'000'000'000, 16, 16, 1}, begun,
+      [&](const Progress& p) {
+        if (p.done == 40000) stop = true;
+      },
+      &stop));
   ASSERT_EQ(begun.checkpoints.points.size(), 4u);
   // Checkpoint 2 starts the walk to step 30000 at 10000 apart: a - x is past the six-byte range.
   begun.checkpoints.points[2] = {Real6{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}, Real6{}};
@@ -237,7 +239,8 @@ TEST(ScanFor, AFailingMoveOfTheCheckpointsFailsThePass) {
       SCOPED_TRACE(std::to_string(threads) + (stoppable ? " threads, with a stop" : " threads"));
       ScanState scan = begun;
       const std::atomic<bool> never = false;
-      EXPECT_THROW(ScanFor({params, 50000, 16, 16, threads}, scan, kNoReports, stoppable ? &never : nullptr), EOverflow);
+      EXPECT_THROW(ScanFor({params, 50000, 16, 16, threads}, scan, kNoReports, stoppable ? &never : nullptr),
+                   EOverflow);
     }
   }
 }

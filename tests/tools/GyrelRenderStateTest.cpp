@@ -25,8 +25,8 @@
 #include "EnginePicture.h"
 #include "FirstVersionState.h"
 #include "GyrelRenderProgram.h"
-#include "ProgramRun.h"
 #include "PictureOfOptions.h"
+#include "ProgramRun.h"
 #include "RenderOptions.h"
 #include "RenderStateRecord.h"
 #include "Renderer.h"
@@ -272,8 +272,8 @@ void WriteStoppedRender(const std::string& arguments, std::int64_t stepsDone, co
 // it ends as an unbroken render of the fewer, its state too.
 TEST_P(TakenUp, ARenderBegunForMoreIterationsEndsAsOneOfFewer) {
   const std::string options = "--size 64x48 --tone log";
-  ASSERT_NO_FATAL_FAILURE(
-      WriteStoppedRender(std::string(kParameters) + "-n 3000000000 " + options + " -o x.png", 40000, Path("begun.state")));
+  ASSERT_NO_FATAL_FAILURE(WriteStoppedRender(std::string(kParameters) + "-n 3000000000 " + options + " -o x.png", 40000,
+                                             Path("begun.state")));
   const RenderState begun = ReadState(ReadBytes(Path("begun.state")));
   ASSERT_EQ(begun.record.firstPass.segmentLength, SegmentLengthFor(3'000'000'000));
   ASSERT_GT(SegmentLengthFor(3'000'000'000), SegmentLengthFor(50000)) << "the case does not test what it says";
@@ -399,9 +399,9 @@ RenderState StoppedAt(RenderState state, std::int64_t n) {
 TEST_F(GyrelRenderState, StatesNoRenderLeavesAreRefusedAsDamaged) {
   const std::string orbit = "-a -1.1 -b 0.2 -c 2 --size 16x16 ";
   for (const char* n : {"20000", "1"}) {
-    ASSERT_EQ(Run(orbit + "-n " + n + " -o '" + Path("r.png") + "' --state '" + Path(std::string(n) + ".state") + "'")
-                  .status,
-              0);
+    ASSERT_EQ(
+        Run(orbit + "-n " + n + " -o '" + Path("r.png") + "' --state '" + Path(std::string(n) + ".state") + "'").status,
+        0);
   }
   fs::remove(Path("r.png"));
   const RenderState finished = ReadState(ReadBytes(Path("20000.state")));
@@ -436,24 +436,32 @@ TEST_F(GyrelRenderState, StatesNoRenderLeavesAreRefusedAsDamaged) {
     std::string says;
   };
   const Fault faults[] = {
-      {"xmin above xmax", finished, [](RenderRecord& r, Counts&) { std::swap(r.firstPass.bounds[0], r.firstPass.bounds[1]); },
+      {"xmin above xmax", finished,
+       [](RenderRecord& r, Counts&) { std::swap(r.firstPass.bounds[0], r.firstPass.bounds[1]); },
        "its bounds are out of order"},
-      {"ymin above ymax", finished, [](RenderRecord& r, Counts&) { std::swap(r.firstPass.bounds[2], r.firstPass.bounds[3]); },
+      {"ymin above ymax", finished,
+       [](RenderRecord& r, Counts&) { std::swap(r.firstPass.bounds[2], r.firstPass.bounds[3]); },
        "its bounds are out of order"},
-      {"the seed bounds after steps", finished, [&](RenderRecord& r, Counts&) { r.firstPass.bounds = notBegun.record.firstPass.bounds; },
+      {"the seed bounds after steps", finished,
+       [&](RenderRecord& r, Counts&) { r.firstPass.bounds = notBegun.record.firstPass.bounds; },
        "its bounds are out of order"},
-      {"no x of the first step", finished, [](RenderRecord& r, Counts&) { r.firstPass.bounds[1] = BytesOf(-0.5), r.firstPass.bounds[0] = BytesOf(-1); },
+      {"no x of the first step", finished,
+       [](RenderRecord& r, Counts&) { r.firstPass.bounds[1] = BytesOf(-0.5), r.firstPass.bounds[0] = BytesOf(-1); },
        "its bounds do not hold the orbit's first steps"},
       {"no y of the third step", finished, [](RenderRecord& r, Counts&) { r.firstPass.bounds[2] = BytesOf(0.25); },
        "its bounds do not hold the orbit's first steps"},
-      {"the point reached beyond them", finished, [&](RenderRecord& r, Counts&) { r.firstPass.reached[0] = BytesOf(beyond); },
+      {"the point reached beyond them", finished,
+       [&](RenderRecord& r, Counts&) { r.firstPass.reached[0] = BytesOf(beyond); },
        "its bounds do not hold the point it reached"},
       {"bounds of no width", finished, [](RenderRecord& r, Counts&) { r.firstPass.bounds = {}; },
        "its bounds do not hold the point it reached"},
       {"bounds whose scale overflows", finished,
-       [](RenderRecord& r, Counts&) { r.firstPass.bounds = {Real6Bytes{}, BytesOf(0x1p-127), Real6Bytes{}, BytesOf(0x1p-127)}; },
+       [](RenderRecord& r, Counts&) {
+         r.firstPass.bounds = {Real6Bytes{}, BytesOf(0x1p-127), Real6Bytes{}, BytesOf(0x1p-127)};
+       },
        "its bounds do not hold the point it reached"},
-      {"a checkpoint beyond them", finished, [&](RenderRecord& r, Counts&) { r.firstPass.checkpoints[1][1] = BytesOf(-beyond); },
+      {"a checkpoint beyond them", finished,
+       [&](RenderRecord& r, Counts&) { r.firstPass.checkpoints[1][1] = BytesOf(-beyond); },
        "its bounds do not hold checkpoint 1"},
       {"a first checkpoint not at the start", finished,
        [](RenderRecord& r, Counts&) { r.firstPass.checkpoints[0] = r.firstPass.checkpoints[1]; },
@@ -497,11 +505,13 @@ TEST_F(GyrelRenderState, StatesNoRenderLeavesAreRefusedAsDamaged) {
        "it counts more visits than its 20000 iterations"},
       {"a high word past the iterations", finished, [](RenderRecord&, Counts& c) { c.carries = {{0, 1}}; },
        "it counts more visits than its 20000 iterations"},
-      {"moved with no steps done", notBegun, [&](RenderRecord& r, Counts&) { r.firstPass.reached = finished.record.firstPass.reached; },
+      {"moved with no steps done", notBegun,
+       [&](RenderRecord& r, Counts&) { r.firstPass.reached = finished.record.firstPass.reached; },
        "the point it reached is not the orbit's start, with no steps done"},
       {"bounds with no steps done", notBegun, [&](RenderRecord& r, Counts&) { r.firstPass.bounds = bounds; },
        "its bounds are not those of a first pass not begun"},
-      {"one step off the axis", oneStep, [](RenderRecord& r, Counts&) { r.firstPass.reached[0] = r.firstPass.reached[1]; },
+      {"one step off the axis", oneStep,
+       [](RenderRecord& r, Counts&) { r.firstPass.reached[0] = r.firstPass.reached[1]; },
        "the point it reached is not where the orbit's first steps go"},
       {"one step with its minima set", oneStep, [](RenderRecord& r, Counts&) { r.firstPass.bounds[0] = {}; },
        "its bounds are not those of its first steps"},
@@ -513,8 +523,8 @@ TEST_F(GyrelRenderState, StatesNoRenderLeavesAreRefusedAsDamaged) {
     WriteStateFile(file, state);
     const std::vector<std::uint8_t> before = ReadBytes(file);
     for (const std::string option : {"--from", "--state"}) {
-      const Outcome outcome = Run(option + " '" + file + "' -n 20000 --size 16x16 -o '" + Path("p.png") + "' --counts '" +
-                                  Path("p.npy") + "'");
+      const Outcome outcome = Run(option + " '" + file + "' -n 20000 --size 16x16 -o '" + Path("p.png") +
+                                  "' --counts '" + Path("p.npy") + "'");
       EXPECT_EQ(outcome.status, 2) << option << ", " << fault.what << ": " << outcome.err;
       EXPECT_NE(outcome.err.find(option + ": '" + file + "': damaged state file: " + fault.says), std::string::npos)
           << fault.what << ": " << outcome.err;
@@ -554,8 +564,9 @@ TEST_F(GyrelRenderState, StatesAtTheEdgesOfARenderAreTakenUpAsTheRenderGoesOn) {
   const RenderState kept = ReadState(ReadBytes(Path("z.state")));
   ASSERT_TRUE(kept.record.firstPass.complete);
   WriteStateFile(Path("stopped.state"), StoppedAt(kept, 1'000'000));
-  for (const std::string& from : {"--from '" + Path("z.state") + "' --size 9x9", "--from '" + Path("stopped.state") + "' -n 5000",
-                                  "-a 0 -n 5000 --size 8x8 --state '" + Path("stopped.state") + "'"}) {
+  for (const std::string& from :
+       {"--from '" + Path("z.state") + "' --size 9x9", "--from '" + Path("stopped.state") + "' -n 5000",
+        "-a 0 -n 5000 --size 8x8 --state '" + Path("stopped.state") + "'"}) {
     const Outcome outcome = Run(from + " -o '" + Path("z.png") + "'");
     EXPECT_EQ(outcome.status, 1) << from;
     EXPECT_EQ(outcome.err, fixed.err) << from;
@@ -564,8 +575,8 @@ TEST_F(GyrelRenderState, StatesAtTheEdgesOfARenderAreTakenUpAsTheRenderGoesOn) {
   // Begun for 3e9 iterations and stopped, then taken up for 6e9 and stopped
   // again before its checkpoints moved: spaced for 3e9 still, beside an n
   // whose spacing would make too many of them.
-  ASSERT_NO_FATAL_FAILURE(WriteStoppedRender("-a -1.1 -b 0.2 -c 2 -n 3000000000 --size 8x8 -o x.png", 40000,
-                                             Path("begun.state")));
+  ASSERT_NO_FATAL_FAILURE(
+      WriteStoppedRender("-a -1.1 -b 0.2 -c 2 -n 3000000000 --size 8x8 -o x.png", 40000, Path("begun.state")));
   WriteStateFile(Path("later.state"), StoppedAt(ReadState(ReadBytes(Path("begun.state"))), 6'000'000'000));
   ASSERT_GT(SegmentCount(6'000'000'000, SegmentLengthFor(3'000'000'000)), kMaxSegments);
   const Outcome later = Run("--from '" + Path("later.state") + "' -n 50000 -o '" + Path("later.png") + "'");

@@ -27,9 +27,7 @@ PointValue ValueOf(const Real6Point& point) { return {ValueOf(point[0]), ValueOf
 
 struct BoundsValue {
   double xmin, xmax, ymin, ymax;
-  bool Hold(PointValue point) const {
-    return xmin <= point.x && point.x <= xmax && ymin <= point.y && point.y <= ymax;
-  }
+  bool Hold(PointValue point) const { return xmin <= point.x && point.x <= xmax && ymin <= point.y && point.y <= ymax; }
   bool operator==(const BoundsValue&) const = default;
 };
 
@@ -69,7 +67,9 @@ std::string StepsFault(const RenderRecord& record) {
   if (first.checkpoints.size() != static_cast<std::size_t>(SegmentCount(first.stepsDone, first.segmentLength))) {
     return "its checkpoints do not match the steps done";
   }
-  if (first.checkpoints.size() > static_cast<std::size_t>(kMaxSegments)) return "it keeps more checkpoints than a render";
+  if (first.checkpoints.size() > static_cast<std::size_t>(kMaxSegments)) {
+    return "it keeps more checkpoints than a render";
+  }
   if (first.complete != (first.stepsDone == record.n)) return "its first pass is not as complete as it says";
   if (!first.complete && first.stepsDone % kProgressEvery != 0) return "its first pass stopped inside a block";
   if (record.countsComplete && !first.complete) return "its counts are complete before its first pass";
@@ -128,9 +128,8 @@ std::string BoundsFault(const FirstPassProgress& first) {
 std::string CountsFault(const RenderState& state) {
   const Counts& counts = state.counts;
   if (!state.record.countsComplete) {
-    if (!counts.carries.empty() || std::any_of(counts.low.begin(), counts.low.end(), [](std::uint32_t low) {
-          return low != 0;
-        })) {
+    if (!counts.carries.empty() ||
+        std::any_of(counts.low.begin(), counts.low.end(), [](std::uint32_t low) { return low != 0; })) {
       return "its counts are not empty before its plot";
     }
     return {};
