@@ -58,17 +58,6 @@ OrbitScan ScanOrbit(const MapParams& params, std::int64_t n, std::int64_t segmen
   return {state.bounds, std::move(state.checkpoints)};
 }
 
-void ThinCheckpoints(std::int64_t n, std::int64_t maxSegments, OrbitCheckpoints& checkpoints) {
-  if (checkpoints.segmentLength <= 0 || maxSegments <= 0) return;
-  while (SegmentCount(n, checkpoints.segmentLength) > maxSegments) {
-    auto& points = checkpoints.points;
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < points.size(); k += 2) points[kept++] = points[k];
-    points.erase(points.begin() + static_cast<std::ptrdiff_t>(kept), points.end());
-    checkpoints.segmentLength *= 2;
-  }
-}
-
 bool ContinueScan(const MapParams& params, std::int64_t n, ScanState& state, const ReportProgress& progress,
                   const std::atomic<bool>* stop) {
   if (state.stepsDone >= n) return true;

@@ -48,10 +48,6 @@ struct ScanState {
 // Throws EOverflow where a store does.
 OrbitScan ScanOrbit(const MapParams& params, std::int64_t n, std::int64_t segmentLength, const ReportProgress& progress);
 
-// Checkpoints for a scan of n steps in at most `maxSegments` segments:
-// every other one kept and the spacing doubled, as often as needed.
-void ThinCheckpoints(std::int64_t n, std::int64_t maxSegments, OrbitCheckpoints& checkpoints);
-
 // Goes on from `state` to n steps (reporting as ScanOrbit does for the
 // steps it runs), or until `stop` is set: it is read between blocks of
 // kProgressEvery steps. Returns whether the n steps are done; either way

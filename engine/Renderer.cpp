@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "CheckpointSpacing.h"
 #include "FloatFailures.h"
 #include "ParallelPlot.h"
 #include "PixelMapping.h"
@@ -91,11 +92,24 @@ void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bound
 
 bool ScanFor(const RenderRequest& request, ScanState& scan, const ReportProgress& progress,
              const std::atomic<bool>* stop) {
-  if (scan.stepsDone == 0 && scan.checkpoints.points.empty()) {
-    scan.checkpoints.segmentLength = SegmentLengthFor(request.n);
+  const std::int64_t length = SegmentLengthFor(request.n);
+  if (stop || request.threads <= 1 || scan.stepsDone == 0 || scan.stepsDone >= request.n ||
+      scan.checkpoints.segmentLength == length) {
+    if (!RespaceCheckpoints(request.params, scan.stepsDone, length, request.threads, scan.checkpoints, stop)) {
+      return false;
+    }
+    return ContinueScan(request.params, request.n, scan, progress, stop);
   }
-  ThinCheckpoints(request.n, kMaxSegments, scan.checkpoints);
-  return ContinueScan(request.params, request.n, scan, progress, stop);
+  // With no stop to heed, the checkpoints so far are moved on the other
+  // threads while this one goes on at the new spacing (a failed walk ends
+  // it), then the moves left take this one too.
+  CheckpointMove moving(request.params, scan.stepsDone, scan.checkpoints, length, request.threads - 1);
+  ScanState ahead{scan.stepsDone, scan.reached, scan.bounds, {length, {}}};
+  ContinueScan(request.params, request.n, ahead, progress, &moving.Ended());
+  OrbitCheckpoints moved = *moving.Finish();
+  moved.points.insert(moved.points.end(), ahead.checkpoints.points.begin(), ahead.checkpoints.points.end());
+  scan = {ahead.stepsDone, ahead.reached, ahead.bounds, std::move(moved)};
+  return true;
 }
 
 void PlotScanned(const RenderRequest& request, const ScanState& scan, VisitCounts& visits,

@@ -43,7 +43,12 @@ PixelMapping MappingFor(const RenderRequest& request, const OrbitBounds& scanned
 // The first pass of the request, from `scan` on (a fresh ScanState starts
 // it), until it is done or `stop` is set; returns whether it is done. The
 // checkpoints are kept for the parallel plot whatever the threads, spaced
-// for the request's n.
+// as an unbroken pass of the request's n spaces them: those of a scan
+// begun for another n are moved (CheckpointMove, on the request's
+// threads), so that one begun for a larger n plots on every thread. With
+// `stop` they are moved first, and a stop while they move leaves the scan
+// as it was; without, they move on the other threads while the pass goes
+// on.
 bool ScanFor(const RenderRequest& request, ScanState& scan, const ReportProgress& progress,
              const std::atomic<bool>* stop = nullptr);
 
@@ -56,8 +61,7 @@ void PlotScanned(const RenderRequest& request, const ScanState& scan, VisitCount
 // its counts at the request's size, to request.n (not fewer): only the new
 // steps of the first pass run; if the bounds stayed as they were, only the
 // new iterations are plotted and added, else the whole plot runs again.
-// The scan and the counts end as those of one render of request.n, but for
-// the checkpoints' spacing, which does not change the counts. Throws
+// The scan and the counts end as those of one render of request.n. Throws
 // std::invalid_argument for fewer iterations or counts of another size.
 void ExtendRender(const RenderRequest& request, ScanState& scan, VisitCounts& visits, const ReportProgress& progress);
 

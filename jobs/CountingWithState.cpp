@@ -54,6 +54,10 @@ bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report,
     deferred.reset();  // a signal that stopped the first pass takes its course here
     if (!done) return false;
   } else {
+    // Done, but perhaps begun for a larger n, its checkpoints too few for
+    // the plot's threads: they are moved first, and kept with the counts
+    // (a signal before leaves the state file as it was).
+    ScanFor(request, scan, report);
     MappingFor(request, scan.bounds);
   }
   PlotScanned(request, scan, visits, report);

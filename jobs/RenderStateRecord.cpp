@@ -1,7 +1,7 @@
 #include "RenderStateRecord.h"
 
 #include "BoundedFileReader.h"
-#include "Segments.h"
+#include "StateConsistency.h"
 
 #include <stdexcept>
 
@@ -56,21 +56,6 @@ KeptState ReadKeptState(const std::string& path, const RecipeOfRecord& recipeOf,
   }
   Recipe recipe = recipeOf(state.record);
   return {std::move(state), std::move(recipe)};
-}
-
-std::string InconsistencyOf(const RenderState& state) {
-  const RenderRecord& record = state.record;
-  const FirstPassProgress& first = record.firstPass;
-  // As the first pass leaves them: a checkpoint at the start of every
-  // segment begun, stops only between blocks, done when all n are.
-  if (first.segmentLength <= 0 || first.segmentLength % kProgressEvery != 0) return "its segment length is not one of a render";
-  if (first.checkpoints.size() != static_cast<std::size_t>(SegmentCount(first.stepsDone, first.segmentLength))) {
-    return "its checkpoints do not match the steps done";
-  }
-  if (first.complete != (first.stepsDone == record.n)) return "its first pass is not as complete as it says";
-  if (!first.complete && first.stepsDone % kProgressEvery != 0) return "its first pass stopped inside a block";
-  if (record.countsComplete && !first.complete) return "its counts are complete before its first pass";
-  return {};
 }
 
 std::string MismatchOf(const KeptState& kept, const CountsRecipe& wanted) {

@@ -37,10 +37,6 @@ RenderRecord RecordOf(const Recipe& recipe, const ScanState& scan, bool countsCo
 // The first pass a record keeps.
 ScanState ScanOf(const RenderRecord& record);
 
-// Why a state that read is none the program could have left (its first
-// pass does not add up); empty where it is one.
-std::string InconsistencyOf(const RenderState& state);
-
 // Why the state cannot be taken up by a render of `wanted` (another orbit,
 // more steps done than asked for); empty where it can.
 std::string MismatchOf(const KeptState& kept, const CountsRecipe& wanted);

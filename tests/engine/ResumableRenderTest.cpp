@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EnginePicture.h"
+#include "FloatFailures.h"
 #include "PictureComparison.h"
 #include "PrintedValues.h"
 #include "Real6Values.h"
@@ -132,9 +133,8 @@ TEST_P(RenderInPieces, ExtendedIsTheRenderOfMoreIterations) {
     std::vector<Progress> reports;
     ExtendRender(after, scan, visits, [&](const Progress& p) { reports.push_back(p); });
     EXPECT_PICTURE_EQ(AllCounts(visits), AllCounts(UnbrokenCounts(after)), c.width);
-    // The checkpoints are those of an unbroken scan at their spacing.
+    // The checkpoints too are those of an unbroken scan.
     ScanState unbroken;
-    unbroken.checkpoints.segmentLength = scan.checkpoints.segmentLength;
     ASSERT_TRUE(ScanFor(after, unbroken, kNoReports));
     ExpectSameScan(scan, unbroken);
     // The first pass ran the new steps only.
@@ -152,14 +152,98 @@ INSTANTIATE_TEST_SUITE_P(
                     PiecesCase{"OddLengths", Params(2.7L, 0.31L, -1.9L), 43457, 201, 133, 20011, false, 64, 64}),
     [](const testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.name); });
 
-TEST(ThinCheckpoints, KeepsEveryOtherOneUntilTheSegmentsFit) {
+// A first pass begun for one n and stopped, taken up for another, goes on
+// as an unbroken pass of that n, its checkpoints spaced anew, and the plot
+// from it is that render's.
+TEST(ScanFor, TakenUpForAnotherNIsThePassOfThatN) {
+  const MapParams params = Params(-1.1L, 0.2L, 2.0L);
+  const struct {
+    std::int64_t begunFor, stoppedAt, takenUpFor, until;
+  } kCases[] = {
+      {3'000'000'000, 40000, 50000, 50000},              // 11500 apart to 10000
+      {3'000'000'000, 40000, 40000, 40000},              // the steps all done
+      {1'000'000'000'000'000'000, 30000, 30000, 30000},  // from one checkpoint
+      {3'000'000'000, 40000, 6'010'000'000, 100000},     // to twice as far apart: none stepped to
+      {3'000'000'000, 40000, 6'000'000'000, 100000},     // to 22900 apart
+  };
+  for (const auto& c : kCases) {
+    for (const int threads : kThreadCounts) {
+      SCOPED_TRACE("begun for " + std::to_string(c.begunFor) + ", taken up for " + std::to_string(c.takenUpFor) +
+                   " on " + std::to_string(threads) + " threads");
+      const auto stopAt = [](std::int64_t done, std::atomic<bool>& stop) {
+        return [done, &stop](const Progress& p) {
+          if (p.done == done) stop = true;
+        };
+      };
+      std::atomic<bool> stop = false;
+      const RenderRequest begun{params, c.begunFor, 64, 48, threads};
+      ScanState scan;
+      ASSERT_FALSE(ScanFor(begun, scan, stopAt(c.stoppedAt, stop), &stop));
+      ASSERT_EQ(scan.stepsDone, c.stoppedAt);
+      stop = false;
+      const RenderRequest takenUp{params, c.takenUpFor, 64, 48, threads};
+      // To the end without a stop: the checkpoints move while the pass goes on.
+      if (c.until == c.takenUpFor) {
+        ASSERT_TRUE(ScanFor(takenUp, scan, kNoReports));
+      } else {
+        ASSERT_FALSE(ScanFor(takenUp, scan, stopAt(c.until, stop), &stop));
+      }
+      std::atomic<bool> unbrokenStop = false;
+      ScanState unbroken;
+      ScanFor(takenUp, unbroken, stopAt(c.until, unbrokenStop), &unbrokenStop);
+      ExpectSameScan(scan, unbroken);
+      EXPECT_EQ(scan.checkpoints.segmentLength, SegmentLengthFor(c.takenUpFor));
+      if (c.until == c.takenUpFor) {
+        VisitCounts visits;
+        PlotScanned(takenUp, scan, visits, kNoReports);
+        EXPECT_PICTURE_EQ(AllCounts(visits), AllCounts(UnbrokenCounts(takenUp)), takenUp.width);
+      }
+    }
+  }
+}
+
+// A stop while the checkpoints move leaves the pass as it was.
+TEST(ScanFor, StoppedWhileTheCheckpointsMoveLeavesThePassAsItWas) {
   const MapParams params = Params(1.5L, 1.5L, 1.5L);
-  OrbitCheckpoints checkpoints = ScanOrbit(params, 5000, 100, kNoReports).checkpoints;
-  ASSERT_EQ(checkpoints.points.size(), 50u);
-  ThinCheckpoints(5000, 13, checkpoints);  // 50 segments of 100, 25 of 200, 13 of 400
-  EXPECT_EQ(checkpoints, ScanOrbit(params, 5000, 400, kNoReports).checkpoints);
-  ThinCheckpoints(5000, 13, checkpoints);
-  EXPECT_EQ(checkpoints.segmentLength, 400) << "thinned again though they fit";
+  std::atomic<bool> stop = false;
+  ScanState scan;
+  ASSERT_FALSE(ScanFor(
+      {params, 3'000'000'000, 16, 16, 2}, scan,
+      [&](const Progress& p) {
+        if (p.done == 40000) stop = true;
+      },
+      &stop));
+  const ScanState stopped = scan;
+  ASSERT_EQ(stopped.checkpoints.segmentLength, 11500);
+  EXPECT_FALSE(ScanFor({params, 50000, 16, 16, 2}, scan, kNoReports, &stop));
+  ExpectSameScan(scan, stopped);
+}
+
+// A checkpoint no orbit reaches, from which a step overflows, fails the
+// pass taken up with the step's failure, whether the checkpoints move
+// first or beside it.
+TEST(ScanFor, AFailingMoveOfTheCheckpointsFailsThePass) {
+  const MapParams params = Params(1e38L, 1.0L, 1.0L);
+  std::atomic<bool> stop = false;
+  ScanState begun;
+  ASSERT_FALSE(ScanFor(
+      {params, 3'000'000'000, 16, 16, 1}, begun,
+      [&](const Progress& p) {
+        if (p.done == 40000) stop = true;
+      },
+      &stop));
+  ASSERT_EQ(begun.checkpoints.points.size(), 4u);
+  // Checkpoint 2 starts the walk to step 30000 at 10000 apart: a - x is past the six-byte range.
+  begun.checkpoints.points[2] = {Real6{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}, Real6{}};
+  for (const int threads : kThreadCounts) {
+    for (const bool stoppable : {false, true}) {
+      SCOPED_TRACE(std::to_string(threads) + (stoppable ? " threads, with a stop" : " threads"));
+      ScanState scan = begun;
+      const std::atomic<bool> never = false;
+      EXPECT_THROW(ScanFor({params, 50000, 16, 16, threads}, scan, kNoReports, stoppable ? &never : nullptr),
+                   EOverflow);
+    }
+  }
 }
 
 TEST(ExtendRender, RefusesFewerIterationsAndCountsOfAnotherSize) {

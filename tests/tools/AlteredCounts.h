@@ -9,8 +9,8 @@
 
 namespace gyrel {
 
-// The state file `file` with the least counted pixel counted more than any
-// other, everything else as it was, in a file that reads as well formed.
+// The state file `file` with the counts of its most and least counted
+// pixels swapped, everything else as it was, in a file that reads as well formed.
 std::vector<std::uint8_t> WithCountsAltered(std::span<const std::uint8_t> file);
 
 }  // namespace gyrel

@@ -231,7 +231,10 @@ TEST_F(GyrelRenderCommonScale, FaultsAreOneLineAndExitTwoAndLoseNothing) {
   ASSERT_EQ(Run("--from '" + Path("f-03.state") + "' --tone sqrt -o t.png --state tone.state").status, 0);
   fs::rename(Path("tone.state"), Path("tone-3.state"));
   RenderState unfinished = ReadState(BoundedFileReader(Path("f-04.state")), kTestThreads);
+  // As a render leaves it before its plot: its counts empty.
   unfinished.record.countsComplete = false;
+  std::fill(unfinished.counts.low.begin(), unfinished.counts.low.end(), 0);
+  unfinished.counts.carries.clear();
   const std::vector<std::uint8_t> state = EncodeState(unfinished.record, unfinished.counts, kTestThreads);
   WriteFileReplacing(Path("unfinished-4.state"), state);
 

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <string>
@@ -24,8 +26,12 @@
 #include "FileComparison.h"
 #include "FirstVersionState.h"
 #include "GyrelRenderProgram.h"
+#include "RecipeOfOptions.h"
 #include "ProgramRun.h"
+#include "RenderOptions.h"
+#include "RenderStateRecord.h"
 #include "Renderer.h"
+#include "Segments.h"
 #include "StateFile.h"
 #include "TemporaryDirectory.h"
 #include "TestThreads.h"
@@ -237,6 +243,63 @@ TEST_P(TakenUp, ARenderStoppedBySignalsAndRunAgainEndsAsAnUnbrokenOne) {
   EXPECT_TRUE(SameFiles(MadeBy("taken"), unbroken));
 }
 
+// The state gyrel-render keeps when a signal stops the first pass of a
+// render of `arguments` after `stepsDone` steps: the engine's first pass
+// stopped there, and its record with empty counts, as CountFrom keeps them.
+void WriteStoppedRender(const std::string& arguments, std::int64_t stepsDone, const std::string& path) {
+  std::istringstream words(arguments);
+  std::vector<std::string> texts{"gyrel-render"};
+  for (std::string word; words >> word;) texts.push_back(word);
+  std::vector<const char*> argv;
+  for (const std::string& text : texts) argv.push_back(text.c_str());
+  std::ostringstream out, err;
+  const ParsedCommandLine parsed = ParseRenderOptions(static_cast<int>(argv.size()), argv.data(), out, err);
+  ASSERT_TRUE(parsed.options) << err.str();
+  const RenderOptions& options = *parsed.options;
+  const Recipe recipe = RecipeOf(options);
+  const RenderRequest request = RequestOf(recipe.counts, options.threads);
+  std::atomic<bool> stop = false;
+  ScanState scan;
+  ASSERT_FALSE(ScanFor(
+      request, scan, [&](const Progress& p) { stop = stop || p.done == stepsDone; }, &stop));
+  ASSERT_EQ(scan.stepsDone, stepsDone);
+  VisitCounts visits;
+  visits.Reset(request.width, request.height);
+  const std::vector<std::uint8_t> bytes = EncodeState(RecordOf(recipe, scan, false), visits, kTestThreads);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A render begun for more iterations and stopped, taken up for fewer: its
+// checkpoints, spaced for the larger n, are spaced anew for the smaller, so
+// that its plot and every plot from its state after run on every thread;
+// it ends as an unbroken render of the fewer, its state too.
+TEST_P(TakenUp, ARenderBegunForMoreIterationsEndsAsOneOfFewer) {
+  const std::string options = "--size 64x48 --tone log";
+  ASSERT_NO_FATAL_FAILURE(WriteStoppedRender(std::string(kParameters) + "-n 3000000000 " + options + " -o x.png", 40000,
+                                             Path("begun.state")));
+  const RenderState begun = ReadState(ReadBytes(Path("begun.state")), kTestThreads);
+  ASSERT_EQ(begun.record.firstPass.segmentLength, SegmentLengthFor(3'000'000'000));
+  ASSERT_GT(SegmentLengthFor(3'000'000'000), SegmentLengthFor(50000)) << "the case does not test what it says";
+  for (const std::int64_t n : {40000, 50000}) {  // its first pass done, or not
+    const Made unbroken = Unbroken("-n " + std::to_string(n) + " " + options);
+    for (const bool byState : {false, true}) {
+      SCOPED_TRACE(std::string(byState ? "--state" : "--from") + ", -n " + std::to_string(n));
+      for (const char* made : {"taken.png", "taken.npy", "taken.state"}) fs::remove(Path(made));
+      if (byState) {
+        fs::copy_file(Path("begun.state"), Path("taken.state"));
+        Expect(std::string(kParameters) + "-n " + std::to_string(n) + " " + options);
+      } else {
+        Expect("--from '" + Path("begun.state") + "' -n " + std::to_string(n));
+      }
+      EXPECT_TRUE(SameFiles(MadeBy("taken"), unbroken));
+      const FirstPassProgress first = ReadState(ReadBytes(Path("taken.state")), kTestThreads).record.firstPass;
+      EXPECT_EQ(first.segmentLength, SegmentLengthFor(n));
+      EXPECT_EQ(static_cast<std::int64_t>(first.checkpoints.size()), SegmentCount(n, SegmentLengthFor(n)));
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, TakenUp, testing::Values(1, 2, 5));
 
 // A file that is no state of a render is refused as a bad command line,
@@ -307,6 +370,228 @@ TEST_F(GyrelRenderState, StateFilesThatCannotBeTakenUpAreRefused) {
   EXPECT_NE(other.err.find("it keeps a render of other parameters"), std::string::npos) << other.err;
   EXPECT_FILE_BYTES_EQ(ReadBytes(Path("good.state")), good);
   EXPECT_FALSE(fs::exists(Path("p.png")));
+}
+
+// States are altered and written again by the state writer, so that their
+// checksums are right.
+void WriteStateFile(const std::string& path, const RenderState& state) {
+  const std::vector<std::uint8_t> bytes = EncodeState(state.record, state.counts, kTestThreads);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+double ValueOf(const Real6Bytes& bytes) { return DoubleOf(Real6{bytes}); }
+Real6Bytes BytesOf(double value) { return Real6Of(value).bytes; }
+
+// A finished render's state as one of more iterations whose first pass a
+// signal stopped after the same steps: its counts empty, its options too
+// of those iterations.
+RenderState StoppedAt(RenderState state, std::int64_t n) {
+  RenderRecord& record = state.record;
+  const std::string iterations = "--iterations " + std::to_string(record.n);
+  record.options.replace(record.options.find(iterations), iterations.size(), "--iterations " + std::to_string(n));
+  record.n = n;
+  record.firstPass.complete = false;
+  record.countsComplete = false;
+  std::fill(state.counts.low.begin(), state.counts.low.end(), 0);
+  state.counts.carries.clear();
+  return state;
+}
+
+// A state whose checksum is right but whose numbers no render leaves is
+// refused as damaged, as a bad command line, and nothing is written.
+TEST_F(GyrelRenderState, StatesNoRenderLeavesAreRefusedAsDamaged) {
+  const std::string orbit = "-a -1.1 -b 0.2 -c 2 --size 16x16 ";
+  for (const char* n : {"20000", "1"}) {
+    ASSERT_EQ(
+        Run(orbit + "-n " + n + " -o '" + Path("r.png") + "' --state '" + Path(std::string(n) + ".state") + "'").status,
+        0);
+  }
+  fs::remove(Path("r.png"));
+  const RenderState finished = ReadState(ReadBytes(Path("20000.state")), kTestThreads);
+  const RenderState oneStep = ReadState(ReadBytes(Path("1.state")), kTestThreads);
+  const RenderState unfinished = StoppedAt(finished, 1'000'000);
+  const RenderState notBegun = [&] {
+    RenderState state = unfinished;
+    FirstPassProgress& first = state.record.firstPass;
+    first.stepsDone = 0;
+    first.reached = {};
+    const OrbitBounds seed = SeedBounds();
+    first.bounds = {seed.xmin.Bytes().bytes, seed.xmax.Bytes().bytes, seed.ymin.Bytes().bytes, seed.ymax.Bytes().bytes};
+    first.checkpoints.clear();
+    return state;
+  }();
+  // Each is a state a render leaves, as the faults below start from.
+  for (const RenderState* base : {&finished, &oneStep, &unfinished, &notBegun}) {
+    WriteStateFile(Path("base.state"), *base);
+    const Outcome outcome = Run("--from '" + Path("base.state") + "' -n 20000 --size 17x16 -o '" + Path("r.png") + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+  }
+  fs::remove(Path("r.png"));
+
+  const std::array<Real6Bytes, 4>& bounds = finished.record.firstPass.bounds;
+  // Beyond the bounds, as far again as they reach.
+  const double beyond = 2 * std::max({std::abs(ValueOf(bounds[0])), std::abs(ValueOf(bounds[1])),
+                                      std::abs(ValueOf(bounds[2])), std::abs(ValueOf(bounds[3]))});
+  struct Fault {
+    const char* what;
+    const RenderState& base;
+    std::function<void(RenderRecord&, VisitCounts&)> alter;
+    std::string says;
+  };
+  const Fault faults[] = {
+      {"xmin above xmax", finished,
+       [](RenderRecord& r, VisitCounts&) { std::swap(r.firstPass.bounds[0], r.firstPass.bounds[1]); },
+       "its bounds are out of order"},
+      {"ymin above ymax", finished,
+       [](RenderRecord& r, VisitCounts&) { std::swap(r.firstPass.bounds[2], r.firstPass.bounds[3]); },
+       "its bounds are out of order"},
+      {"the seed bounds after steps", finished,
+       [&](RenderRecord& r, VisitCounts&) { r.firstPass.bounds = notBegun.record.firstPass.bounds; },
+       "its bounds are out of order"},
+      {"no x of the first step", finished,
+       [](RenderRecord& r, VisitCounts&) { r.firstPass.bounds[1] = BytesOf(-0.5), r.firstPass.bounds[0] = BytesOf(-1); },
+       "its bounds do not hold the orbit's first steps"},
+      {"no y of the third step", finished, [](RenderRecord& r, VisitCounts&) { r.firstPass.bounds[2] = BytesOf(0.25); },
+       "its bounds do not hold the orbit's first steps"},
+      {"the point reached beyond them", finished,
+       [&](RenderRecord& r, VisitCounts&) { r.firstPass.reached[0] = BytesOf(beyond); },
+       "its bounds do not hold the point it reached"},
+      {"bounds of no width", finished, [](RenderRecord& r, VisitCounts&) { r.firstPass.bounds = {}; },
+       "its bounds do not hold the point it reached"},
+      {"bounds whose scale overflows", finished,
+       [](RenderRecord& r, VisitCounts&) {
+         r.firstPass.bounds = {Real6Bytes{}, BytesOf(0x1p-127), Real6Bytes{}, BytesOf(0x1p-127)};
+       },
+       "its bounds do not hold the point it reached"},
+      {"a checkpoint beyond them", finished,
+       [&](RenderRecord& r, VisitCounts&) { r.firstPass.checkpoints[1][1] = BytesOf(-beyond); },
+       "its bounds do not hold checkpoint 1"},
+      {"a first checkpoint not at the start", finished,
+       [](RenderRecord& r, VisitCounts&) { r.firstPass.checkpoints[0] = r.firstPass.checkpoints[1]; },
+       "its first checkpoint is not the orbit's start"},
+      {"a zero with bits set", finished, [](RenderRecord& r, VisitCounts&) { r.firstPass.reached[0] = {0, 0, 0, 0, 1, 0}; },
+       "its first pass holds a six-byte zero with bits set"},
+      {"a negative zero", finished, [](RenderRecord& r, VisitCounts&) { r.firstPass.bounds[2] = {0, 0, 0, 0, 0, 0x80}; },
+       "its first pass holds a six-byte zero with bits set"},
+      {"no iterations", notBegun, [](RenderRecord& r, VisitCounts&) { r.n = 0, r.firstPass.complete = true; },
+       "it keeps a render of no iterations"},
+      {"no segments", finished, [](RenderRecord& r, VisitCounts&) { r.firstPass.segmentLength = 0; },
+       "its segment length is not one of a render"},
+      {"segments shorter than a render's", finished,
+       [](RenderRecord& r, VisitCounts&) {
+         r.firstPass.segmentLength = 5000;
+         r.firstPass.checkpoints.resize(4, r.firstPass.checkpoints[1]);
+       },
+       "its segment length is not one of a render"},
+      {"segments not of whole blocks", finished, [](RenderRecord& r, VisitCounts&) { r.firstPass.segmentLength = 10050; },
+       "its segment length is not one of a render"},
+      {"more checkpoints than a render keeps", unfinished,
+       [](RenderRecord& r, VisitCounts&) {
+         r.n = 1'000'000'000'000;
+         r.firstPass.stepsDone = kMaxSegments * 10000 + 100;
+         r.firstPass.checkpoints.resize(kMaxSegments + 1, r.firstPass.checkpoints[1]);
+       },
+       "it keeps more checkpoints than a render"},
+      {"a checkpoint missing", finished, [](RenderRecord& r, VisitCounts&) { r.firstPass.checkpoints.pop_back(); },
+       "its checkpoints do not match the steps done"},
+      {"complete short of n", finished, [](RenderRecord& r, VisitCounts&) { r.n = 30000; },
+       "its first pass is not as complete as it says"},
+      {"stopped inside a block", unfinished, [](RenderRecord& r, VisitCounts&) { r.firstPass.stepsDone = 19950; },
+       "its first pass stopped inside a block"},
+      {"counts before the first pass", unfinished, [](RenderRecord& r, VisitCounts&) { r.countsComplete = true; },
+       "its counts are complete before its first pass"},
+      {"counts before the plot", unfinished, [](RenderRecord&, VisitCounts& c) { c.low[5] = 1; },
+       "its counts are not empty before its plot"},
+      {"a high word before the plot", unfinished, [](RenderRecord&, VisitCounts& c) { c.carries = {{5, 1}}; },
+       "its counts are not empty before its plot"},
+      {"more visits than iterations", finished, [](RenderRecord&, VisitCounts& c) { c.low[0] += 20001; },
+       "it counts more visits than its 20000 iterations"},
+      {"a high word past the iterations", finished, [](RenderRecord&, VisitCounts& c) { c.carries = {{0, 1}}; },
+       "it counts more visits than its 20000 iterations"},
+      {"moved with no steps done", notBegun,
+       [&](RenderRecord& r, VisitCounts&) { r.firstPass.reached = finished.record.firstPass.reached; },
+       "the point it reached is not the orbit's start, with no steps done"},
+      {"bounds with no steps done", notBegun, [&](RenderRecord& r, VisitCounts&) { r.firstPass.bounds = bounds; },
+       "its bounds are not those of a first pass not begun"},
+      {"one step off the axis", oneStep,
+       [](RenderRecord& r, VisitCounts&) { r.firstPass.reached[0] = r.firstPass.reached[1]; },
+       "the point it reached is not where the orbit's first steps go"},
+      {"one step with its minima set", oneStep, [](RenderRecord& r, VisitCounts&) { r.firstPass.bounds[0] = {}; },
+       "its bounds are not those of its first steps"},
+  };
+  for (const Fault& fault : faults) {
+    RenderState state = fault.base;
+    fault.alter(state.record, state.counts);
+    const std::string file = Path("damaged.state");
+    WriteStateFile(file, state);
+    const std::vector<std::uint8_t> before = ReadBytes(file);
+    for (const std::string option : {"--from", "--state"}) {
+      const Outcome outcome = Run(option + " '" + file + "' -n 20000 --size 16x16 -o '" + Path("p.png") +
+                                  "' --counts '" + Path("p.npy") + "'");
+      EXPECT_EQ(outcome.status, 2) << option << ", " << fault.what << ": " << outcome.err;
+      EXPECT_NE(outcome.err.find(option + ": '" + file + "': damaged state file: " + fault.says), std::string::npos)
+          << fault.what << ": " << outcome.err;
+      EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+      EXPECT_FALSE(fs::exists(Path("p.png")) || fs::exists(Path("p.npy"))) << option << ", " << fault.what;
+      EXPECT_EQ(ReadBytes(file), before) << option << ", " << fault.what;
+      fs::remove(Path("p.png"));
+      fs::remove(Path("p.npy"));
+    }
+  }
+}
+
+// What a render leaves at its edges is taken up as the render goes on: the
+// bounds of one or two steps (a minimum still the seed's, above its
+// maximum; after two, the y bounds of no width, whose plot divides by
+// zero) and those of an orbit at a fixed point, which fail as the render
+// itself fails, in its words.
+TEST_F(GyrelRenderState, StatesAtTheEdgesOfARenderAreTakenUpAsTheRenderGoesOn) {
+  for (const std::string n : {"1", "2", "3", "200"}) {
+    const std::string orbit = "-a 1.5 -b 0.2 -c 2 -n " + n;
+    const std::string state = Path(n + ".state");
+    const Outcome made = Run(orbit + " --size 7x5 -o '" + Path("a.png") + "' --state '" + state + "'");
+    if (made.status != 0) {
+      // A render that fails keeps no state: nothing to take up.
+      EXPECT_FALSE(fs::exists(state)) << n;
+      continue;
+    }
+    ASSERT_TRUE(fs::exists(state)) << n;
+    const Outcome one = Run(orbit + " --size 9x6 -o '" + Path("one.png") + "'");
+    const Outcome from = Run("--from '" + state + "' --size 9x6 -o '" + Path("from.png") + "'");
+    EXPECT_EQ(one.status, n == "2" ? 1 : 0) << n << ": the case does not test what it says";
+    EXPECT_EQ(from.status, one.status) << n;
+    EXPECT_EQ(from.err, one.err) << n;
+    if (one.status == 0) {
+      EXPECT_EQ(ReadBytes(Path("from.png")), ReadBytes(Path("one.png"))) << n;
+    }
+  }
+  // The orbit of a = 0 stays at the origin: its bounds have no width. Its
+  // render fails and keeps no state; one stopped in its first pass does.
+  const Outcome fixed = Run("-a 0 -n 1000 --size 8x8 -o '" + Path("z.png") + "' --state '" + Path("z.state") + "'");
+  ASSERT_EQ(fixed.status, 1);
+  ASSERT_EQ(fixed.err, "gyrel-render: Floating point division by zero\n");
+  EXPECT_FALSE(fs::exists(Path("z.state")));
+  ASSERT_NO_FATAL_FAILURE(WriteStoppedRender("-a 0 -n 1000000 --size 8x8 -o x.png", 1000, Path("stopped.state")));
+  for (const std::string& from :
+       {"--from '" + Path("stopped.state") + "' --size 9x9 -n 2000", "--from '" + Path("stopped.state") + "' -n 5000",
+        "-a 0 -n 5000 --size 8x8 --state '" + Path("stopped.state") + "'"}) {
+    const Outcome outcome = Run(from + " -o '" + Path("z.png") + "'");
+    EXPECT_EQ(outcome.status, 1) << from;
+    EXPECT_EQ(outcome.err, fixed.err) << from;
+  }
+  EXPECT_FALSE(fs::exists(Path("z.png")));
+  // Begun for 3e9 iterations and stopped, then taken up for 6e9 and stopped
+  // again before its checkpoints moved: spaced for 3e9 still, beside an n
+  // whose spacing would make too many of them.
+  ASSERT_NO_FATAL_FAILURE(
+      WriteStoppedRender("-a -1.1 -b 0.2 -c 2 -n 3000000000 --size 8x8 -o x.png", 40000, Path("begun.state")));
+  WriteStateFile(Path("later.state"), StoppedAt(ReadState(ReadBytes(Path("begun.state")), kTestThreads), 6'000'000'000));
+  ASSERT_GT(SegmentCount(6'000'000'000, SegmentLengthFor(3'000'000'000)), kMaxSegments);
+  const Outcome later = Run("--from '" + Path("later.state") + "' -n 50000 -o '" + Path("later.png") + "'");
+  ASSERT_EQ(later.status, 0) << later.err;
+  ASSERT_EQ(Run("-a -1.1 -b 0.2 -c 2 -n 50000 --size 8x8 -o '" + Path("one.png") + "'").status, 0);
+  EXPECT_EQ(ReadBytes(Path("later.png")), ReadBytes(Path("one.png")));
 }
 
 }  // namespace
