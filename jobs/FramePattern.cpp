@@ -1,24 +1,12 @@
 #include "FramePattern.h"
 
-#include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <optional>
-#include <string_view>
 
 #include "QuotedFileName.h"
 
 namespace gyrel {
 namespace {
-
-std::optional<int> WidthDigits(std::string_view text) {
-  if (text.empty() || text.size() > 9 ||
-      !std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; }))
-    return std::nullopt;
-  int value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
 
 // Where the pattern's one conversion starts and ends; nullopt for none or
 // for a % that is not one.
@@ -39,7 +27,8 @@ std::optional<Conversion> ConversionOf(const std::string& pattern) {
     while (end < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[end])) != 0) ++end;
     if (zeros && end == digits) return std::nullopt;
     if (end - digits > 2 || end >= pattern.size() || pattern[end] != 'd') return std::nullopt;
-    const int width = end == digits ? 0 : *WidthDigits(std::string_view(pattern).substr(digits, end - digits));
+    // One or two digits, read as such.
+    const int width = end == digits ? 0 : std::stoi(pattern.substr(digits, end - digits));
     found = Conversion{at, end + 1, width, zeros};
   }
   return found;

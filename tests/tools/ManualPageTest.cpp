@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -23,6 +24,7 @@
 #include "OptionTable.h"
 #include "PictureOptions.h"
 #include "RenderOptions.h"
+#include "StartedProgram.h"
 #include "TemporaryDirectory.h"
 
 namespace gyrel {
@@ -193,26 +195,16 @@ TEST(ManualPage, ListsEveryExitStatusOnceWithItsMeaning) {
 // How a shell sees the program end: its exit status, or 128 plus the
 // number of the signal that ended it. `signal`, where not 0, is sent
 // once the program has run a while.
-int ShellStatus(const std::vector<std::string>& arguments, int signal = 0) {
-  std::vector<const char*> argv{GyrelRenderProgram()};
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    ::dup2(quiet, STDOUT_FILENO);
-    ::dup2(quiet, STDERR_FILENO);
-    ::execv(GyrelRenderProgram(), const_cast<char* const*>(argv.data()));
-    ::_exit(127);
-  }
-  if (child < 0) return -1;
+int ShellStatus(const std::vector<std::string>& arguments, const std::filesystem::path& directory, int signal = 0) {
+  std::string command = std::string("'") + GyrelRenderProgram() + "'";
+  for (const std::string& argument : arguments) command += " '" + argument + "'";
+  StartedProgram program(command, directory);
   if (signal != 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into the first pass
-    ::kill(child, signal);
+    program.Signal(signal);
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  const Ending ending = program.Wait();
+  return WIFSIGNALED(ending.waitStatus) ? 128 + WTERMSIG(ending.waitStatus) : WEXITSTATUS(ending.waitStatus);
 }
 
 // Every way the program ends, as its manual page describes them: each
@@ -242,7 +234,7 @@ TEST(ManualPage, ItsExitStatusesAreThoseTheProgramEndsWith) {
   const std::vector<int> listed = StatusesOfTheManual();
   std::set<int> seen;
   for (const Case& c : cases) {
-    const int status = ShellStatus(c.arguments, c.signal);
+    const int status = ShellStatus(c.arguments, dir.Path(), c.signal);
     EXPECT_EQ(status, c.status) << c.arguments.front() << " ...";
     EXPECT_TRUE(std::find(listed.begin(), listed.end(), status) != listed.end())
         << "status " << status << " of " << c.arguments.front() << " ... is not in the manual page";
