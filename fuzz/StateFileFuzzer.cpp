@@ -116,7 +116,7 @@ void CheckConsistency(const gyrel::RenderState& state) {
   Check(fault.find('\n') == std::string::npos, "a fault is said in one line");
   if (!fault.empty()) return;
   CheckAsARenderLeavesIt(state);
-  const std::optional<gyrel::RenderState> again = Read(gyrel::EncodeState(state.record, state.counts.View()));
+  const std::optional<gyrel::RenderState> again = Read(gyrel::EncodeState(state.record, state.counts, gyrel::ThreadBudget(2)));
   Check(again && gyrel::InconsistencyOf(*again).empty(), "written again it is still a render's");
 }
 
