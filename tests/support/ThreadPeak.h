@@ -1,6 +1,8 @@
 #pragma once
 // Test support: how many threads the process ran at once, as the system
-// lists them (/proc/self/task), while an object of this class watched.
+// lists them (/proc/self/task), while an object of this class watched: the
+// caller and those begun since, not those already there (under qemu-user
+// the emulator runs one of its own).
 
 #include <atomic>
 #include <thread>
@@ -21,6 +23,7 @@ class ThreadPeak {
 
  private:
   std::atomic<bool> stop_ = false;
+  int before_;    // the threads at the start, the caller among them
   int peak_ = 0;  // the watcher's until it is joined
   std::thread watcher_;
 };
