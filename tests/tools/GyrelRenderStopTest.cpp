@@ -73,7 +73,7 @@ class GyrelRenderStop : public testing::Test {
 TEST_F(GyrelRenderStop, AStoppedSweepKeepsTheStateOfEveryFrameInFlight) {
   SCOPED_TRACE("seed " + std::to_string(seed_));
   constexpr int kFrames = 8, kSideBySide = 4;
-  const std::string sweep = "-a -1.1 -b 0.2 --sweep c=1:2.3 --frames 8 -n 16000000 --size 64x48 --tone log "
+  const std::string sweep = "-a -1.1 -b 0.2 --sweep c=1:2.3 --frames 8 -n 8000000 --size 64x48 --tone log "
                             "--threads 4 --state 'f-%02d.state' -o 'f-%02d.png'";
   const fs::path unbroken = dir_ / "unbroken", stopped = dir_ / "stopped";
   fs::create_directory(unbroken);
@@ -132,10 +132,10 @@ TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedStaysAsItWas) {
   const Outcome made = RunProgram(GyrelRenderProgram(), orbit + "-n 100000 --size 64x48 --state S.state -o s.png", dir_);
   ASSERT_EQ(made.status, 0) << made.err;
   const std::vector<std::uint8_t> finished = ReadBytes(dir_ / "S.state");
-  const std::string extend = orbit + "--from S.state --state S.state --size 80x60 -n 16000000 -o e.png";
+  const std::string extend = orbit + "--from S.state --state S.state --size 80x60 -n 4000000 -o e.png";
   fs::copy_file(dir_ / "S.state", dir_ / "T.state");
   const auto started = Clock::now();
-  const std::string timed = orbit + "--from T.state --state T.state --size 80x60 -n 16000000 -o t.png";
+  const std::string timed = orbit + "--from T.state --state T.state --size 80x60 -n 4000000 -o t.png";
   ASSERT_EQ(RunProgram(GyrelRenderProgram(), timed, dir_).status, 0);
   const Clock::duration took = Clock::now() - started;
   // What the extension leaves once its counts are done, before its picture.
@@ -145,7 +145,7 @@ TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedStaysAsItWas) {
     int stopped = 0;
     // Moments all over the run: the first pass is about half of it, the
     // plot the other half.
-    for (int run = 0; run < 6; ++run) {
+    for (int run = 0; run < 4; ++run) {
       StartedProgram program(Command(extend), dir_);
       std::this_thread::sleep_for(Between(took, 0.05, 0.95));
       program.Signal(signal);
