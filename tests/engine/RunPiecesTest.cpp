@@ -65,8 +65,10 @@ TEST_P(EveryPieceOnce, WithinTheBudgetTheCallerFirst) {
   const int allowed = std::min(c.threads, std::max(c.count, 1));
   EXPECT_LE(static_cast<int>(threads.size()), allowed);
   EXPECT_LE(mostRunning, allowed);
-  EXPECT_GE(seen, 1) << "the process's threads could not be counted";
-  EXPECT_LE(seen, allowed) << "threads in all, the caller among them";
+  if (ThreadPeak::Countable()) {
+    EXPECT_GE(seen, 1) << "the process's threads could not be counted";
+    EXPECT_LE(seen, allowed) << "threads in all, the caller among them";
+  }
   if (c.count > 0) {
     EXPECT_EQ(firstPieceThread, std::this_thread::get_id());
   }

@@ -43,6 +43,7 @@ int PeakThreads(const std::function<void()>& run) {
 }
 
 TEST(EveryStage, RunsOnNoMoreThreadsThanItIsGiven) {
+  if (!ThreadPeak::Countable()) GTEST_SKIP() << "an emulator's own threads are in the process's list of threads";
   const VisitCounts& visits = LargeCounts();
   const std::vector<Colour> colours = ColourVisits(visits, Tone::Log, Palette::Magma, ThreadBudget(1));
   const Samples16 samples = ColourVisits16(visits, Tone::Log, Palette::Magma, ThreadBudget(1));

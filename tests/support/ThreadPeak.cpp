@@ -21,13 +21,10 @@ int ThreadsNow() {
 
 }  // namespace
 
-// Threads the process had before the watch besides the caller (an
-// emulator's own, under qemu-user) are not the stage's: the count starts
-// from those there at the start.
 ThreadPeak::ThreadPeak()
-    : before_(ThreadsNow()), watcher_([this] {
+    : watcher_([this] {
         do {
-          peak_ = std::max(peak_, ThreadsNow() - 1 - (before_ - 1));
+          peak_ = std::max(peak_, ThreadsNow() - 1);
         } while (!stop_.load());  // one look at least, however short the watch
       }) {}
 

@@ -1,8 +1,6 @@
 #pragma once
 // Test support: how many threads the process ran at once, as the system
-// lists them (/proc/self/task), while an object of this class watched: the
-// caller and those begun since, not those already there (under qemu-user
-// the emulator runs one of its own).
+// lists them (/proc/self/task), while an object of this class watched.
 
 #include <atomic>
 #include <thread>
@@ -11,6 +9,17 @@ namespace gyrel {
 
 class ThreadPeak {
  public:
+  // Whether the process's own list of threads tells its threads: not under
+  // an emulator (qemu-user), which runs threads of its own there that come
+  // and go as it likes. The same counts are held on the build machine.
+  static constexpr bool Countable() {
+#ifdef GYREL_TESTS_UNDER_EMULATOR
+    return false;
+#else
+    return true;
+#endif
+  }
+
   // Starts watching, on a thread of its own.
   ThreadPeak();
   ~ThreadPeak();
@@ -23,7 +32,6 @@ class ThreadPeak {
 
  private:
   std::atomic<bool> stop_ = false;
-  int before_;    // the threads at the start, the caller among them
   int peak_ = 0;  // the watcher's until it is joined
   std::thread watcher_;
 };
