@@ -30,6 +30,20 @@ constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
 // ends with the Adler-32 of all the filtered data.
 constexpr std::array<std::uint8_t, 2> kZlibHeader = {0x78, 0x9C};
 
+// The colours are sRGB's: the palettes are sRGB colours, and so are the
+// window's. The sRGB chunk says so to a viewer that manages colour, with
+// the perceptual intent, the one for pictures: every colour lies inside
+// sRGB already, and mapped into a smaller gamut (a printer's) the ramps of
+// a palette keep their steps rather than being clipped. gAMA and cHRM
+// carry the values sRGB stands for, as the PNG standard asks beside it, for
+// a viewer that knows only those; one that knows sRGB passes them over.
+constexpr std::uint8_t kPerceptual = 0;
+constexpr std::uint32_t kSrgbGamma = 45455;  // 1 / 2.2, times 100000
+// White point, then red, green and blue: x and y, times 100000 (BT.709).
+constexpr std::array<std::uint32_t, 8> kSrgbChromaticities = {31270, 32900, 64000, 33000,
+                                                              30000, 60000, 15000, 6000};
+constexpr std::size_t kColourChunkBytes = 1 + 4 + 4 * kSrgbChromaticities.size();
+
 // The unfiltered bytes of the picture, a row at a time.
 struct RawPicture {
   int width = 0, height = 0;
@@ -134,6 +148,18 @@ bool IsKeyword(const std::string& keyword) {
          keyword.back() != ' ' && keyword.find("  ") == std::string::npos;
 }
 
+// Before the texts, and so before the pixels, as the standard places them.
+void AppendColourSpace(std::vector<std::uint8_t>& out) {
+  const std::array<std::uint8_t, 1> intent = {kPerceptual};
+  AppendChunk(out, "sRGB", intent);
+  std::vector<std::uint8_t> data;
+  AppendBigEndian32(data, kSrgbGamma);
+  AppendChunk(out, "gAMA", data);
+  data.clear();
+  for (const std::uint32_t value : kSrgbChromaticities) AppendBigEndian32(data, value);
+  AppendChunk(out, "cHRM", data);
+}
+
 void AppendText(std::vector<std::uint8_t>& out, const PngText& text) {
   std::vector<std::uint8_t> data(text.keyword.begin(), text.keyword.end());
   data.push_back(0);
@@ -164,8 +190,8 @@ std::vector<std::uint8_t> Encode(const RawPicture& picture, std::span<const PngT
   });
 
   // The file is sized once: the pixels' chunks are most of it.
-  std::size_t fileBytes = kSignature.size() + 3 * (kLengthBytes + kTypeBytes + kCrcBytes) + kHeaderLength +
-                          kZlibHeader.size() + 4;
+  std::size_t fileBytes = kSignature.size() + 6 * (kLengthBytes + kTypeBytes + kCrcBytes) + kHeaderLength +
+                          kColourChunkBytes + kZlibHeader.size() + 4;
   for (const PngText& text : texts) {
     fileBytes += kLengthBytes + kTypeBytes + kCrcBytes + text.keyword.size() + 5 + text.text.size();
   }
@@ -179,6 +205,7 @@ std::vector<std::uint8_t> Encode(const RawPicture& picture, std::span<const PngT
   const std::array<std::uint8_t, 5> fields = {picture.depth, picture.colourType, 0, 0, 0};  // no interlace
   header.insert(header.end(), fields.begin(), fields.end());
   AppendChunk(out, "IHDR", header);
+  AppendColourSpace(out);
   for (const PngText& text : texts) AppendText(out, text);
 
   // A pixel chunk a piece, the first after the zlib header and the last

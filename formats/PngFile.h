@@ -1,6 +1,6 @@
 #pragma once
-// PNG files with 8-bit red, green and blue, or 16-bit grey or red, green
-// and blue, and text chunks.
+// PNG files of sRGB colours with 8-bit red, green and blue, or 16-bit grey
+// or red, green and blue, and text chunks.
 //
 // The pixels are filtered and deflated in pieces of whole rows on several
 // threads: each piece is deflated on its own with the 32 KiB before it as
@@ -27,9 +27,11 @@ struct PngText {
 };
 
 // `threads` deflate at once (RunPieces), the calling one among them.
-// The texts are written before the pixels, in the order given: as tEXt when
-// they are plain ASCII, else as uncompressed iTXt. Nothing else is written
-// (no time of creation), so the same input gives the same bytes.
+// After the header, the colours are said to be sRGB's: an sRGB chunk of the
+// perceptual intent, and gAMA and cHRM of the values sRGB stands for. The
+// texts follow, before the pixels, in the order given: as tEXt when they
+// are plain ASCII, else as uncompressed iTXt. Nothing else is written (no
+// time of creation), so the same input gives the same bytes.
 // Throws std::invalid_argument for a size that does not match the pixels
 // or a keyword that is none.
 

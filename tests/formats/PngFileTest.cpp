@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "ColourValues.h"
@@ -44,15 +45,13 @@ TEST(EncodePng, HoldsThePixelsRowByRowFromTheTop) {
   EXPECT_EQ(height, 2);
 }
 
-TEST(EncodePng, WritesTheTextsBeforeThePixelsAndNothingElse) {
+TEST(EncodePng, WritesTheColourSpaceAndTheTextsBeforeThePixelsAndNothingElse) {
   const std::vector<PngText> texts = {{"Software", "gyrel-render 1.0.0"},
                                       {"Title", "Аттрактор"},  // not ASCII: an iTXt chunk
                                       {"gyrel-render options", "-a ' 1.5' -b 2"}};
   const Bytes file = EncodePng(3, 2, kColours, kTestThreads, texts);
-  std::vector<std::string> types;
-  for (const Chunk& chunk : ChunksOf(file)) types.push_back(chunk.type);
-  const std::vector<std::string> expected = {"IHDR", "tEXt", "iTXt", "tEXt", "IDAT", "IEND"};
-  EXPECT_EQ(types, expected);
+  const std::vector<std::string> expected = {"IHDR", "sRGB", "gAMA", "cHRM", "tEXt", "iTXt", "tEXt", "IDAT", "IEND"};
+  EXPECT_EQ(ChunkTypesOf(file), expected);
   EXPECT_EQ(ReadPngTexts(file), texts);
   EXPECT_FILE_BYTES_EQ(EncodePng(3, 2, kColours, kTestThreads, texts), file) << "the same input gives the same bytes";
 }
@@ -67,10 +66,16 @@ TEST(EncodePng, RefusesAMismatchedPictureOrABadKeyword) {
 }
 
 // What libpng's own reader finds in a file: its size, depth and colour
-// type, and its samples as they are (no gamma, no expansion).
+// type, its samples as they are (no gamma, no expansion), the colour space
+// it is told, and what it warns of.
 struct Decoded {
   int width = 0, height = 0, depth = 0, colourType = -1;
   std::vector<std::uint16_t> samples;
+  int srgbIntent = -1;  // -1: no sRGB chunk
+  png_fixed_point gamma = 0;
+  std::array<png_fixed_point, 8> chromaticities{};  // white, red, green, blue: x, y
+  bool iccProfile = false;
+  std::vector<std::string> warnings;
 };
 
 Decoded DecodeSamples(const Bytes& file) {
@@ -79,13 +84,18 @@ Decoded DecodeSamples(const Bytes& file) {
     std::size_t at = 8;
   } reading{&file};
   Decoded decoded;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoded.warnings, nullptr,
+                                           [](png_structp p, png_const_charp message) {
+                                             static_cast<std::vector<std::string>*>(png_get_error_ptr(p))->push_back(message);
+                                           });
   png_infop info = png_create_info_struct(png);
   std::vector<png_bytep> rows;
   std::vector<png_byte> pixels;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return {};
+    Decoded unread;
+    unread.warnings = {"libpng could not read the file"};
+    return unread;
   }
   png_set_read_fn(png, &reading, [](png_structp p, png_bytep into, png_size_t length) {
     auto* r = static_cast<Reading*>(png_get_io_ptr(p));
@@ -95,6 +105,11 @@ Decoded DecodeSamples(const Bytes& file) {
   });
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
+  if (int intent = -1; png_get_sRGB(png, info, &intent) == PNG_INFO_sRGB) decoded.srgbIntent = intent;
+  png_get_gAMA_fixed(png, info, &decoded.gamma);
+  auto& xy = decoded.chromaticities;
+  png_get_cHRM_fixed(png, info, &xy[0], &xy[1], &xy[2], &xy[3], &xy[4], &xy[5], &xy[6], &xy[7]);
+  decoded.iccProfile = png_get_valid(png, info, PNG_INFO_iCCP) != 0;
   decoded.width = static_cast<int>(png_get_image_width(png, info));
   decoded.height = static_cast<int>(png_get_image_height(png, info));
   decoded.depth = png_get_bit_depth(png, info);
@@ -156,15 +171,60 @@ TEST(EncodePng, GivesTheSameBytesAtAnyThreadCountAndLibpngReadsThemBack) {
     EXPECT_EQ(decoded.depth, c.depth);
     EXPECT_EQ(decoded.colourType, c.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB);
     EXPECT_TRUE(decoded.samples == samples) << c.width << "x" << c.height << " decodes to other samples";
-    std::vector<std::string> types;
-    for (const Chunk& chunk : ChunksOf(file)) types.push_back(chunk.type);
-    // The texts before the pixels, whatever pieces the pixels fall into.
-    ASSERT_GE(types.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(types.begin(), types.begin() + 3),
-              (std::vector<std::string>{"IHDR", "iTXt", "tEXt"}));
+    EXPECT_EQ(decoded.srgbIntent, PNG_sRGB_INTENT_PERCEPTUAL) << c.width << "x" << c.height;
+    EXPECT_EQ(decoded.warnings, std::vector<std::string>{}) << c.width << "x" << c.height;
+    const std::vector<std::string> types = ChunkTypesOf(file);
+    // The colour space and the texts before the pixels, whatever pieces the
+    // pixels fall into.
+    ASSERT_GE(types.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(types.begin(), types.begin() + 6),
+              (std::vector<std::string>{"IHDR", "sRGB", "gAMA", "cHRM", "iTXt", "tEXt"}));
     EXPECT_EQ(types.back(), "IEND");
-    EXPECT_TRUE(std::all_of(types.begin() + 3, types.end() - 1, [](const std::string& t) { return t == "IDAT"; }));
+    EXPECT_TRUE(std::all_of(types.begin() + 6, types.end() - 1, [](const std::string& t) { return t == "IDAT"; }));
     EXPECT_EQ(ReadPngTexts(file), texts);
+  }
+}
+
+// Every picture says its colours are sRGB's, 8-bit or 16-bit, grey or RGB,
+// with texts or none: an sRGB chunk of the perceptual intent right after the
+// header (before the pixels, and with no palette or ICC profile for it to
+// contradict), then gAMA and cHRM of the values sRGB stands for, which
+// libpng takes without a warning that they disagree with it.
+TEST(EncodePng, SaysItsColoursAreSrgbAfterTheHeader) {
+  const std::vector<PngText> texts = {{"Title", "t"}};
+  const std::vector<std::uint16_t> grey = Samples(6, 0xFFFF), rgb = Samples(18, 0xFFFF);
+  const struct {
+    const char* what;
+    Bytes file;
+  } cases[] = {{"8-bit RGB", EncodePng(3, 2, kColours, kTestThreads)},
+               {"8-bit RGB with a text", EncodePng(3, 2, kColours, kTestThreads, texts)},
+               {"16-bit grey", EncodePng16(3, 2, 1, grey, kTestThreads, texts)},
+               {"16-bit RGB", EncodePng16(3, 2, 3, rgb, kTestThreads)}};
+  const Bytes gamma = {0x00, 0x00, 0xB1, 0x8F};  // 45455
+  const Bytes chromaticities = {0x00, 0x00, 0x7A, 0x26, 0x00, 0x00, 0x80, 0x84,   // white 0.3127, 0.3290
+                                0x00, 0x00, 0xFA, 0x00, 0x00, 0x00, 0x80, 0xE8,   // red 0.64, 0.33
+                                0x00, 0x00, 0x75, 0x30, 0x00, 0x00, 0xEA, 0x60,   // green 0.30, 0.60
+                                0x00, 0x00, 0x3A, 0x98, 0x00, 0x00, 0x17, 0x70};  // blue 0.15, 0.06
+  for (const auto& c : cases) {
+    const std::vector<Chunk> chunks = ChunksOf(c.file);
+    ASSERT_GE(chunks.size(), 6u) << c.what;
+    EXPECT_EQ(chunks[1].bytes, MakeChunk("sRGB", {PNG_sRGB_INTENT_PERCEPTUAL}).bytes) << c.what;
+    EXPECT_EQ(chunks[2].bytes, MakeChunk("gAMA", gamma).bytes) << c.what;
+    EXPECT_EQ(chunks[3].bytes, MakeChunk("cHRM", chromaticities).bytes) << c.what;
+    const std::vector<std::string> types = ChunkTypesOf(c.file);
+    EXPECT_EQ(std::count(types.begin(), types.end(), "sRGB"), 1) << c.what;
+    EXPECT_LT(std::find(types.begin(), types.end(), "cHRM"), std::find(types.begin(), types.end(), "IDAT")) << c.what;
+    EXPECT_EQ(std::count(types.begin(), types.end(), "PLTE"), 0) << c.what;
+    EXPECT_EQ(std::count(types.begin(), types.end(), "iCCP"), 0) << c.what;
+
+    const Decoded decoded = DecodeSamples(c.file);
+    EXPECT_EQ(decoded.srgbIntent, PNG_sRGB_INTENT_PERCEPTUAL) << c.what;
+    EXPECT_EQ(decoded.gamma, 45455) << c.what;
+    EXPECT_EQ(decoded.chromaticities,
+              (std::array<png_fixed_point, 8>{31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000}))
+        << c.what;
+    EXPECT_FALSE(decoded.iccProfile) << c.what;
+    EXPECT_EQ(decoded.warnings, std::vector<std::string>{}) << c.what;
   }
 }
 
@@ -177,7 +237,7 @@ TEST(EncodePng16, RefusesAMismatchedPicture) {
 TEST(ReadPngTexts, FindsTextsAfterThePixelsAndReadsLatin1) {
   std::vector<Chunk> chunks =
       ChunksOf(EncodePng(3, 2, kColours, kTestThreads, std::vector<PngText>{{"Title", "first"}}));
-  ASSERT_EQ(chunks.size(), 4u);
+  ASSERT_EQ(chunks.back().type, "IEND");
   // After the pixels: a tEXt chunk in Latin-1 and a compressed zTXt one.
   chunks.insert(chunks.end() - 1, MakeChunk("tEXt", {'C', 'a', 'f', 0xE9, 0, 'n', 0xE9}));
   Bytes deflated(64);
@@ -193,10 +253,14 @@ TEST(ReadPngTexts, FindsTextsAfterThePixelsAndReadsLatin1) {
 
 TEST(ReadPngTexts, RefusesWhatIsNotAWholePng) {
   const Bytes good = EncodePng(3, 2, kColours, kTestThreads, std::vector<PngText>{{"Title", "t"}});
-  Bytes damaged = good;
-  const std::vector<Chunk> chunks = ChunksOf(good);
-  ASSERT_EQ(chunks[2].type, "IDAT");
-  damaged[8 + chunks[0].bytes.size() + 10] ^= 0x55;  // the text's CRC fails
+  std::vector<Chunk> all = ChunksOf(good);
+  // The header, the text, the pixels and the end, around which the files
+  // below are made.
+  const std::vector<Chunk> chunks = {all.front(), FirstOfType(all, "tEXt"), FirstOfType(all, "IDAT"), all.back()};
+  for (Chunk& chunk : all) {
+    if (chunk.type == "tEXt") chunk.bytes[10] ^= 0x55;  // the text's CRC fails
+  }
+  const Bytes damaged = FileOf(all);
   Bytes badHeader = good;
   badHeader[8 + 10] ^= 0x01;  // the width, under the header's CRC
   const Bytes bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0};
@@ -220,9 +284,9 @@ TEST(ReadPngTexts, RefusesWhatIsNotAWholePng) {
 // no more than the limits allow, and says which limit it passes.
 TEST(ReadPngTexts, RefusesWhatPassesAGyrelPicturesLimits) {
   const std::vector<Chunk> chunks = ChunksOf(EncodePng(3, 2, kColours, kTestThreads));
-  const Chunk& header = chunks[0];
-  const Chunk& pixels = chunks[1];
-  const Chunk& end = chunks[2];
+  const Chunk& header = chunks.front();
+  const Chunk& pixels = FirstOfType(chunks, "IDAT");
+  const Chunk& end = chunks.back();
   const std::string megabyteAndOne((1 << 20) + 1, 'x');
   std::vector<Chunk> manyTexts = {header};
   for (int i = 0; i < 100; ++i) manyTexts.push_back(CompressedTextChunk("Comment", std::string(1 << 16, 'a')));

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -25,6 +26,18 @@ std::vector<Chunk> ChunksOf(const Bytes& file) {
     at += size;
   }
   return chunks;
+}
+
+const Chunk& FirstOfType(const std::vector<Chunk>& chunks, const std::string& type) {
+  const auto found = std::find_if(chunks.begin(), chunks.end(), [&](const Chunk& chunk) { return chunk.type == type; });
+  if (found == chunks.end()) throw std::invalid_argument("no " + type + " chunk");
+  return *found;
+}
+
+std::vector<std::string> ChunkTypesOf(const Bytes& file) {
+  std::vector<std::string> types;
+  for (const Chunk& chunk : ChunksOf(file)) types.push_back(chunk.type);
+  return types;
 }
 
 bool HasPngSignature(const Bytes& file) {

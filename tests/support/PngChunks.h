@@ -17,6 +17,10 @@ struct Chunk {
 };
 
 std::vector<Chunk> ChunksOf(const Bytes& file);
+// The first chunk of `type` among `chunks`; std::invalid_argument where there is none.
+const Chunk& FirstOfType(const std::vector<Chunk>& chunks, const std::string& type);
+// The types of a file's chunks, in order.
+std::vector<std::string> ChunkTypesOf(const Bytes& file);
 // Whether `file` begins with the PNG signature.
 bool HasPngSignature(const Bytes& file);
 

@@ -639,12 +639,14 @@ TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {
   // Files made to cost the reader memory or time, each around a picture's
   // own chunks.
   const std::vector<Chunk> chunks = ChunksOf(good);
-  ASSERT_EQ(chunks.size(), 4u);
-  std::vector<Chunk> manyTexts = {chunks[0]};
+  const Chunk &header = chunks.front(), &pixels = FirstOfType(chunks, "IDAT"), &end = chunks.back();
+  std::vector<Chunk> manyTexts = {header};
   manyTexts.insert(manyTexts.end(), 100, CompressedTextChunk("Comment", std::string(16 << 20, ' ')));
   manyTexts.insert(manyTexts.end(), chunks.begin() + 1, chunks.end());
   std::vector<Chunk> badCrc = chunks;
-  badCrc[1].bytes.back() ^= 1;
+  for (Chunk& chunk : badCrc) {
+    if (chunk.type == "tEXt") chunk.bytes.back() ^= 1;
+  }
   ASSERT_EQ(::mkfifo((pictures / "fifo.png").c_str(), 0600), 0);
   struct Case {
     std::string picture;
@@ -673,9 +675,9 @@ TEST_F(GyrelRender, FromRefusesWhatHoldsNoOptions) {
         Case{"/dev/zero", "cannot read '/dev/zero': not a regular file"},
         Case{write("many.png", FileOf(manyTexts)),
              "many.png': too large for a Gyrel picture: a compressed text inflates to more than"},
-        Case{write("claims.png", FileOf({chunks[0], ClaimingChunk("tEXt", 0x7FFFFFF0, {'k', 0}), chunks[3]})),
+        Case{write("claims.png", FileOf({header, ClaimingChunk("tEXt", 0x7FFFFFF0, {'k', 0}), end})),
              "claims.png': too large for a Gyrel picture: a text chunk of 2147483632 bytes"},
-        Case{write("huge.png", FileOf({HeaderChunk(65535, 65535), chunks[1], chunks[2], chunks[3]})),
+        Case{write("huge.png", FileOf({HeaderChunk(65535, 65535), FirstOfType(chunks, "tEXt"), pixels, end})),
              "huge.png': too large for a Gyrel picture: 65535x65535 pixels"},
         Case{write("crc.png", FileOf(badCrc)), "crc.png': damaged PNG file: the CRC of a chunk is wrong"}}) {
     const Outcome outcome = Run("--from '" + c.picture + "' -n 100 -o '" + Path("remade.png") + "'");
