@@ -103,7 +103,9 @@ int RunSweep(const SweepJob& job, std::ostream& err) {
           const int frame = job.first + piece;
           try {
           const Recipe recipe = job.recipeOf(frame);
-          CountsJob counts{.recipe = recipe, .threads = eachFrame.Threads()};
+          CountsJob counts;
+          counts.recipe = recipe;
+          counts.threads = eachFrame.Threads();
           VisitCounts visits;
           if (keepsStates) {
             counts.statePath = FrameFileName(job.statePattern, frame);

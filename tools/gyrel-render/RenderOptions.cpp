@@ -69,6 +69,8 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
 
   CommandLineValues values;
   ParsedCommandLine result;
+  ParsedCommandLine refused;  // a bad command line: no options
+  refused.exitStatus = kExitBadCommandLine;
   try {
     app.parse(argc, argv);
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -84,15 +86,15 @@ ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ost
     return {};
   } catch (const CLI::ParseError& failure) {
     err << "gyrel-render: " << failure.what() << " (see gyrel-render --help)\n";
-    return {.exitStatus = kExitBadCommandLine};
+    return refused;
   } catch (const UnreadablePicture& failure) {
     // --from's file (or an existing --state file) is missing, no regular file, or unreadable.
     err << "gyrel-render: " << failure.option << ": cannot read " << QuotedFileName(failure.path) << ": "
         << failure.reason << '\n';
-    return {.exitStatus = kExitBadCommandLine};
+    return refused;
   } catch (const UsageFault& fault) {
     err << "gyrel-render: " << fault.message << " (see gyrel-render --help)\n";
-    return {.exitStatus = kExitBadCommandLine};
+    return refused;
   }
   return result;
 }
