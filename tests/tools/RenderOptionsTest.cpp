@@ -1,5 +1,5 @@
-// gyrel-render's command line as it is parsed: counts beyond 32 bits, the
-// thread count, and the help's names for the values.
+// gyrel-render's command line as it is parsed: counts beyond 32 bits,
+// colours by name, the thread count, and the help's names for the values.
 
 #include "RenderOptions.h"
 
@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string_view>
 #include <vector>
+
+#include "PictureOptions.h"
 
 namespace gyrel {
 namespace {
@@ -28,6 +30,32 @@ TEST(RenderOptions, IterationsGoFarBeyond32Bits) {
     const ParsedCommandLine parsed = Parse({"-n", text, "-o", "x.bmp"});
     ASSERT_TRUE(parsed.options) << text;
     EXPECT_EQ(parsed.options->iterations, value) << text;
+  }
+}
+
+// The options text a PNG file of these options keeps.
+std::string KeptText(const ParsedCommandLine& parsed) { return PictureOptionsText(*parsed.options); }
+
+TEST(RenderOptions, ColoursAreTakenByNameAndAsThreeDigitsAndKeptAsSix) {
+  for (const auto& [text, kept] : {std::pair{"white", "#ffffff"}, std::pair{"White", "#ffffff"},
+                                   std::pair{"REBECCAPURPLE", "#663399"}, std::pair{"navy", "#000080"},
+                                   std::pair{"#fff", "#ffffff"}, std::pair{"#FA0", "#ffaa00"},
+                                   std::pair{"#1a2B3c", "#1a2b3c"}, std::pair{"#000", "#000000"}}) {
+    const ParsedCommandLine parsed = Parse({"--background", text, "-o", "x.png"});
+    ASSERT_TRUE(parsed.options) << text;
+    const ParsedCommandLine hex = Parse({"--background", kept, "-o", "x.png"});
+    ASSERT_TRUE(hex.options) << kept;
+    EXPECT_EQ(parsed.options->background, hex.options->background) << text;
+    // Black, the default, is left out of a picture's options.
+    const std::string said = std::string(" --background '") + kept + "'";
+    EXPECT_EQ(KeptText(parsed).ends_with(said), std::string(kept) != "#000000") << KeptText(parsed);
+  }
+  for (const char* text : {"whit", "#ff", "#ffff", "#fffff", "#fffffff", "#ggg", "fff", "transparent", " white"}) {
+    std::string errors;
+    EXPECT_FALSE(Parse({"--background", text, "-o", "x.png"}, &errors).options) << text;
+    EXPECT_NE(errors.find(std::string("--background: '") + text + "' is not a colour #RRGGBB, #RGB or a CSS colour name"),
+              std::string::npos)
+        << errors;
   }
 }
 
@@ -74,6 +102,7 @@ TEST(RenderOptions, TheHelpNamesWhatEachValueIs) {
       {"-b", "NUMBER=1.5"},
       {"-c", "NUMBER=1.5"},
       {"-n,--iterations", "N=50000"},
+      {"--background", "COLOUR=#000000"},
       {"--size", "WIDTHxHEIGHT=640x480"},
       {"--threads", "N"},
       {"-o,--output", "FILE REQUIRED"},

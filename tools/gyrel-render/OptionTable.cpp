@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "ColourNames.h"
 #include "FramePattern.h"
 #include "SweepOptions.h"
 #include "ImageFile.h"
@@ -124,17 +125,23 @@ std::string CheckClip(const std::string& text) {
   return ParseClip(text) ? std::string() : "'" + text + "' is not a number from 0 to below 1";
 }
 
-// #RRGGBB, six hexadecimal digits in either case; nullopt otherwise.
+// #RRGGBB or #RGB (each digit twice: #fa0 is #ffaa00), hexadecimal digits
+// in either case, or a CSS colour name in any case; nullopt otherwise.
 std::optional<Colour> ParseColour(const std::string& text) {
-  if (text.size() != 7 || text[0] != '#' ||
+  if (!text.starts_with('#')) return CssColourNamed(text);
+  if ((text.size() != 7 && text.size() != 4) ||
       !std::all_of(text.begin() + 1, text.end(), [](unsigned char ch) { return std::isxdigit(ch) != 0; }))
     return std::nullopt;
-  const auto channel = [&](std::size_t at) { return static_cast<std::uint8_t>(std::stoi(text.substr(at, 2), nullptr, 16)); };
-  return Colour::FromRgb(channel(1), channel(3), channel(5));
+  const std::size_t digits = (text.size() - 1) / 3;
+  const auto channel = [&](std::size_t index) {
+    const int value = std::stoi(text.substr(1 + index * digits, digits), nullptr, 16);
+    return static_cast<std::uint8_t>(digits == 1 ? value * 17 : value);
+  };
+  return Colour::FromRgb(channel(0), channel(1), channel(2));
 }
 
 std::string CheckColour(const std::string& text) {
-  return ParseColour(text) ? std::string() : "'" + text + "' is not a colour #RRGGBB";
+  return ParseColour(text) ? std::string() : "'" + text + "' is not a colour #RRGGBB, #RGB or a CSS colour name";
 }
 
 std::string ShowColour(Colour colour) {
@@ -506,11 +513,14 @@ const std::array kTable = {
                  .showsDefault = true,
                  .decides = Decides::Colours},
     RenderOption{.names = "--background",
-                 .valueName = "#RRGGBB",
-                 .help = "colour of the pixels never visited",
-                 .manual = "The colour of the pixels the orbit never visits, six hexadecimal digits in either "
-                           "case, in every tone, the legacy one too (whose unvisited pixels are otherwise black). "
-                           "Quote it in the shell, where # starts a comment: --background '#ffffff'.",
+                 .valueName = "COLOUR",
+                 .help = "colour of the pixels never visited: #RRGGBB, #RGB or a CSS name such as white",
+                 .manual = "The colour of the pixels the orbit never visits, in every tone, the legacy one too "
+                           "(whose unvisited pixels are otherwise black): #RRGGBB, six hexadecimal digits in "
+                           "either case; #RGB, three, each standing for itself twice (#fa0 is #ffaa00); or one of "
+                           "the 148 named colours of CSS (CSS Color Module Level 4), such as white, navy or "
+                           "rebeccapurple, in any case. A PNG file keeps it as #rrggbb. Quote a # in the shell, "
+                           "where it starts a comment: --background '#fff'.",
                  .check = CheckColour,
                  .store = [](RenderOptions& options,
                              const std::string& text) { options.background = *ParseColour(text); },
