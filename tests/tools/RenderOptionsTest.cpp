@@ -1,5 +1,6 @@
-// gyrel-render's command line as it is parsed: counts beyond 32 bits,
-// colours by name, the thread count, and the help's names for the values.
+// gyrel-render's command line as it is parsed: counts beyond 32 bits and
+// as people write them, colours by name, the thread count, and the help's
+// names for the values.
 
 #include "RenderOptions.h"
 
@@ -35,6 +36,34 @@ TEST(RenderOptions, IterationsGoFarBeyond32Bits) {
 
 // The options text a PNG file of these options keeps.
 std::string KeptText(const ParsedCommandLine& parsed) { return PictureOptionsText(*parsed.options); }
+
+TEST(RenderOptions, IterationsAreTakenAsPeopleWriteThemAndKeptAsDigits) {
+  for (const auto& [text, value] :
+       {std::pair{"1e6", std::int64_t{1'000'000}}, std::pair{"2.5e7", std::int64_t{25'000'000}},
+        std::pair{"1000000.0", std::int64_t{1'000'000}}, std::pair{"1E3", std::int64_t{1000}},
+        std::pair{"1e18", kMaxIterations}, std::pair{"9.007199254740993e15", std::int64_t{9'007'199'254'740'993}}}) {
+    const ParsedCommandLine parsed = Parse({"-n", text, "-o", "x.png"});
+    ASSERT_TRUE(parsed.options) << text;
+    EXPECT_EQ(parsed.options->iterations, value) << text;
+    // The picture keeps the number as plain digits, as the same picture
+    // given in plain digits keeps it.
+    EXPECT_NE(KeptText(parsed).find(" --iterations " + std::to_string(value) + " "), std::string::npos)
+        << KeptText(parsed);
+    const std::string digits = std::to_string(value);
+    EXPECT_EQ(KeptText(parsed), KeptText(Parse({"-n", digits.c_str(), "-o", "x.png"}))) << text;
+  }
+}
+
+TEST(RenderOptions, IterationsWithAFractionOrAboveTheLimitAreRefused) {
+  for (const char* text : {"2.5", "1.5e0", "1e-1", "1.0000000000000001e18", "1e19", "0e3", "1e", "-1e6"}) {
+    std::string errors;
+    const ParsedCommandLine parsed = Parse({"-n", text, "-o", "x.bmp"}, &errors);
+    EXPECT_FALSE(parsed.options) << text;
+    EXPECT_EQ(parsed.exitStatus, 2) << text;
+    EXPECT_EQ(errors, std::string("gyrel-render: --iterations: '") + text +
+                          "' is not a whole number from 1 to 1000000000000000000 (see gyrel-render --help)\n");
+  }
+}
 
 TEST(RenderOptions, ColoursAreTakenByNameAndAsThreeDigitsAndKeptAsSix) {
   for (const auto& [text, kept] : {std::pair{"white", "#ffffff"}, std::pair{"White", "#ffffff"},

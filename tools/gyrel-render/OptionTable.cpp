@@ -17,6 +17,7 @@
 #include "SampleReduction.h"
 #include "SweepManifest.h"
 #include "ViewOption.h"
+#include "WholeNumberText.h"
 
 namespace gyrel {
 namespace {
@@ -95,6 +96,12 @@ std::string CheckCount(const std::string& text) {
   return ParseCount(text, kLow, kHigh) ? std::string()
                                        : "'" + text + "' is not a whole number from " + std::to_string(kLow) +
                                              " to " + std::to_string(kHigh);
+}
+
+std::string CheckIterations(const std::string& text) {
+  return ParseWholeNumber(text, 1, kMaxIterations)
+             ? std::string()
+             : "'" + text + "' is not a whole number from 1 to " + std::to_string(kMaxIterations);
 }
 
 std::string CheckOutput(const std::string& path) {
@@ -256,11 +263,15 @@ const std::array kTable = {
                  .help = "iterations of each pass",
                  .manual = "The iterations N of each pass: the first pass follows the orbit of (0, 0) for N steps "
                            "to find how far it reaches, the second follows it again and counts the N points it "
-                           "visits. A whole number from 1 to 1000000000000000000 (10^18), written as plain "
-                           "digits: no sign, no spaces, no exponent. Memory does not grow with N.",
-                 .check = CheckCount<1, kMaxIterations>,
+                           "visits. A whole number from 1 to 1000000000000000000 (10^18), written as digits, with "
+                           "a decimal point or an exponent where wanted (1e6, 2.5e7 and 1000000.0 are whole "
+                           "numbers) but no sign and no spaces. It is read exactly as the decimal it is, so that "
+                           "1.0000000000000001e18 is above 10^18, and a value with a fraction (2.5) is a bad "
+                           "command line. A PNG file and a state keep it as plain digits. Memory does not grow "
+                           "with N.",
+                 .check = CheckIterations,
                  .store = [](RenderOptions& options,
-                             const std::string& text) { options.iterations = *ParseCount(text, 1, kMaxIterations); },
+                             const std::string& text) { options.iterations = *ParseWholeNumber(text, 1, kMaxIterations); },
                  .show = [](const RenderOptions& options) { return std::to_string(options.iterations); },
                  .showsDefault = true,
                  .decides = Decides::Counts},

@@ -75,7 +75,7 @@ struct ParsedCommandLine {
   RecipeOfRecord recipeOfState;
 };
 
-// The iterations -n takes: plain decimal integers from 1 to this.
+// The iterations -n takes: whole numbers from 1 to this.
 inline constexpr std::int64_t kMaxIterations = 1'000'000'000'000'000'000;
 inline constexpr int kMaxThreads = 1024;
 
