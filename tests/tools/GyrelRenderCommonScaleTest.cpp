@@ -214,6 +214,28 @@ TEST_F(GyrelRenderCommonScale, ManifestsListEachFramesFileParametersAndMaximum) 
 
 // Bad input is one line and exit 2, before anything is written: the files
 // there stay as they were.
+// A colour option given without --tone is checked against each frame's own
+// tone, and keeps it: it does not choose eq-hist for the frames, as it
+// would for a render of its own.
+TEST_F(GyrelRenderCommonScale, AColourGivenAloneKeepsEachFramesTone) {
+  RenderShards();
+  const Outcome log = Run("--common-scale 'f-%02d.state' --frames 5 --palette magma -o 'm-%d.png'");
+  ASSERT_EQ(log.status, 0) << log.err;
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    const std::string text = ReadPngTexts(ReadBytes(Frame("m-%d.png", frame))).back().text;
+    EXPECT_NE(text.find("--tone log --palette magma"), std::string::npos) << text;
+  }
+  const Outcome legacy = Run(std::string(kSweep) + " --state 'l-%02d.state' -o 'l-%02d.png'");
+  ASSERT_EQ(legacy.status, 0) << legacy.err;
+  for (const char* option : {"--palette magma", "--gamma 2", "--clip 0.01", "--depth 16"}) {
+    const Outcome outcome =
+        Run(std::string("--common-scale 'l-%02d.state' --frames 5 ") + option + " -o 'n-%d.png'");
+    EXPECT_EQ(outcome.status, 2) << option;
+    EXPECT_NE(outcome.err.find("the legacy tone"), std::string::npos) << option << ": " << outcome.err;
+    EXPECT_FALSE(fs::exists(Frame("n-%d.png", 1))) << option;
+  }
+}
+
 TEST_F(GyrelRenderCommonScale, FaultsAreOneLineAndExitTwoAndLoseNothing) {
   RenderShards();
   ASSERT_EQ(Run("--common-scale 'f-%02d.state' --frames 5 -o 'c-%d.png'").status, 0);

@@ -196,18 +196,19 @@ TEST_F(GyrelRender, BadCommandLinesNameTheirFault) {
                         Case{"--size \xD9\xA6" "40x480" + out, "is not a size"},
                         Case{"--tone bright" + out, "--tone: 'bright' is not a tone: legacy, linear, sqrt, log or eq-hist"},
                         Case{"--tone log --palette pink" + out, "--palette: 'pink' is not a palette: grey, magma or viridis"},
-                        Case{"--palette magma" + out, "--palette: the legacy tone has colours of its own"},
+                        Case{"--tone legacy --palette magma" + out, "--palette: the legacy tone has colours of its own"},
                         Case{"--tone legacy --palette grey" + out, "--palette: the legacy tone"},
                         Case{"--tone log --depth 16" + out, "--depth: a BMP file is 24-bit"},
-                        Case{"--depth 16 -o '" + Path("bad.png") + "'", "--depth: the legacy tone is the window's 8-bit colours"},
+                        Case{"--tone legacy --depth 16 -o '" + Path("bad.png") + "'", "--depth: the legacy tone is the window's 8-bit colours"},
+                        Case{"--depth 16" + out, "--depth: a BMP file is 24-bit"},
                         Case{"--tone log --depth 12" + out, "--depth: '12' is not a depth: 8 or 16"},
                         Case{"--tone log --gamma 0" + out, "--gamma: '0' is not a number from 0.01 to 100"},
                         Case{"--tone log --gamma 101" + out, "--gamma: '101'"}, Case{"--tone log --gamma -2" + out, "--gamma: '-2'"},
                         Case{"--tone log --gamma nan" + out, "--gamma: 'nan'"}, Case{"--tone log --gamma 2x" + out, "--gamma: '2x'"},
-                        Case{"--gamma 2" + out, "--gamma: the legacy tone has colours of its own"},
+                        Case{"--tone legacy --gamma 2" + out, "--gamma: the legacy tone has colours of its own"},
                         Case{"--tone sqrt --clip 1" + out, "--clip: '1' is not a number from 0 to below 1"},
                         Case{"--tone sqrt --clip -0.1" + out, "--clip: '-0.1'"}, Case{"--tone sqrt --clip ' 0.5'" + out, "--clip: ' 0.5'"},
-                        Case{"--clip 0.01" + out, "--clip: the legacy tone"},
+                        Case{"--tone legacy --clip 0.01" + out, "--clip: the legacy tone"},
                         Case{"--background reddish" + out, "--background: 'reddish' is not a colour #RRGGBB, #RGB or a CSS colour name"},
                         Case{"--background '#12'" + out, "--background: '#12'"},
                         Case{"--background '#12345g'" + out, "--background: '#12345g'"},
@@ -503,6 +504,46 @@ TEST_F(GyrelRender, FromRemakesThePictureAndOptionsBesideItOverride) {
   ASSERT_EQ(Run("--from '" + Path("first.png") + "' --tone legacy -o '" + Path("remade.bmp") + "'").status, 0);
   EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("remade.bmp"))).colours,
                     EnginePicture(Params(-1.1L, 0.2L, 2.0L), 20000, 90, 60), 90);
+}
+
+// A palette, --gamma, --clip or --depth 16 given without --tone draws what
+// they give beside --tone eq-hist, byte for byte; without any of them the
+// picture is the window's, in the legacy tone.
+TEST_F(GyrelRender, ABrightnessOptionWithoutAToneDrawsEqHist) {
+  const std::string base = "-a -1.1 -b 0.2 -c 2 -n 20000 --size 60x40 ";
+  for (const char* options : {"--palette magma", "--gamma 2", "--clip 0.01", "--depth 16", "--palette viridis --gamma 0.5"}) {
+    const Outcome alone = Run(base + options + " -o '" + Path("alone.png") + "'");
+    ASSERT_EQ(alone.status, 0) << options << ": " << alone.err;
+    ASSERT_EQ(Run(base + options + " --tone eq-hist -o '" + Path("eq-hist.png") + "'").status, 0) << options;
+    EXPECT_FILE_BYTES_EQ(ReadBytes(Path("alone.png")), ReadBytes(Path("eq-hist.png"))) << options;
+    EXPECT_NE(ReadPngTexts(ReadBytes(Path("alone.png"))).back().text.find("--tone eq-hist"), std::string::npos)
+        << options;
+  }
+  ASSERT_EQ(Run(base + "--background white -o '" + Path("legacy.bmp") + "'").status, 0);
+  VisitCounts visits;
+  RenderAttractor({Params(-1.1L, 0.2L, 2.0L), 20000, 60, 40}, visits, [](const Progress&) {});
+  EXPECT_PICTURE_EQ(DecodeBmp24(ReadBytes(Path("legacy.bmp"))).colours,
+                    ColourVisits(visits, Tone::Legacy, Palette::Grey, kTestThreads, {}, White), 60);
+}
+
+// The tone a picture or a state keeps wins over the one a brightness
+// option would choose: beside a legacy one they mean nothing, as beside
+// --tone legacy.
+TEST_F(GyrelRender, TheToneOfFromsFileWinsOverTheDefaultOfABrightnessOption) {
+  const std::string base = "-a -1.1 -b 0.2 -c 2 -n 20000 --size 60x40 ";
+  ASSERT_EQ(Run(base + "-o '" + Path("legacy.png") + "' --state '" + Path("legacy.state") + "'").status, 0);
+  ASSERT_EQ(Run(base + "--tone log -o '" + Path("log.png") + "'").status, 0);
+  for (const char* file : {"legacy.png", "legacy.state"}) {
+    for (const char* option : {"--palette magma", "--gamma 2", "--clip 0.01", "--depth 16"}) {
+      const Outcome outcome = Run("--from '" + Path(file) + "' " + option + " -o '" + Path("new.png") + "'");
+      EXPECT_EQ(outcome.status, 2) << file << " " << option;
+      EXPECT_NE(outcome.err.find("the legacy tone"), std::string::npos) << file << " " << option << ": " << outcome.err;
+      EXPECT_FALSE(fs::exists(Path("new.png"))) << file << " " << option;
+    }
+  }
+  ASSERT_EQ(Run("--from '" + Path("log.png") + "' --palette magma -o '" + Path("from.png") + "'").status, 0);
+  ASSERT_EQ(Run(base + "--tone log --palette magma -o '" + Path("direct.png") + "'").status, 0);
+  EXPECT_FILE_BYTES_EQ(ReadBytes(Path("from.png")), ReadBytes(Path("direct.png")));
 }
 
 TEST_F(GyrelRender, FromTakesTheViewAndTheAspectBack) {

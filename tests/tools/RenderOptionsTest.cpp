@@ -1,6 +1,6 @@
 // gyrel-render's command line as it is parsed: counts beyond 32 bits and
-// as people write them, colours by name, the thread count, and the help's
-// names for the values.
+// as people write them, colours by name, the tone a brightness option
+// asks for, the thread count, and the help's names for the values.
 
 #include "RenderOptions.h"
 
@@ -86,6 +86,46 @@ TEST(RenderOptions, ColoursAreTakenByNameAndAsThreeDigitsAndKeptAsSix) {
               std::string::npos)
         << errors;
   }
+}
+
+// Without --tone, an option that shapes a brightness asks for a tone that
+// has one: eq-hist; the legacy tone, the default, stays where none does.
+TEST(RenderOptions, ABrightnessOptionAloneChoosesEqHist) {
+  struct Case {
+    std::vector<const char*> arguments;
+    Tone tone;
+  };
+  for (const Case& c : {Case{{"-o", "x.bmp"}, Tone::Legacy},
+                        Case{{"-o", "x.png"}, Tone::Legacy},
+                        Case{{"--palette", "magma", "-o", "x.png"}, Tone::EqHist},
+                        Case{{"--palette", "grey", "-o", "x.bmp"}, Tone::EqHist},
+                        Case{{"--gamma", "2", "-o", "x.png"}, Tone::EqHist},
+                        Case{{"--clip", "0.01", "-o", "x.png"}, Tone::EqHist},
+                        Case{{"--depth", "16", "-o", "x.png"}, Tone::EqHist},
+                        Case{{"--depth", "8", "-o", "x.png"}, Tone::Legacy},
+                        Case{{"--background", "white", "-o", "x.png"}, Tone::Legacy},
+                        Case{{"-n", "1e3", "--size", "8x8", "--supersample", "2", "-o", "x.png"}, Tone::Legacy},
+                        Case{{"--tone", "log", "--palette", "magma", "-o", "x.png"}, Tone::Log},
+                        Case{{"--palette", "viridis", "--tone", "sqrt", "-o", "x.png"}, Tone::Sqrt}}) {
+    std::string errors;
+    const ParsedCommandLine parsed = Parse(c.arguments, &errors);
+    ASSERT_TRUE(parsed.options) << c.arguments[0] << ": " << errors;
+    EXPECT_EQ(parsed.options->tone, c.tone) << c.arguments[0];
+    // The picture says which tone it has.
+    EXPECT_NE(KeptText(parsed).find(std::string(" --tone ") + std::string(NameOf(c.tone))), std::string::npos)
+        << KeptText(parsed);
+  }
+  // The legacy tone given is the legacy tone: the brightness options beside it mean nothing.
+  for (const char* option : {"--palette", "--gamma", "--clip", "--depth"}) {
+    const char* value = std::string(option) == "--palette" ? "magma" : std::string(option) == "--depth" ? "16" : "0.5";
+    std::string errors;
+    EXPECT_FALSE(Parse({"--tone", "legacy", option, value, "-o", "x.png"}, &errors).options) << option;
+    EXPECT_NE(errors.find(std::string(option) + ": the legacy tone"), std::string::npos) << errors;
+  }
+  // A BMP file has no 16 bits in any tone.
+  std::string errors;
+  EXPECT_FALSE(Parse({"--depth", "16", "-o", "x.bmp"}, &errors).options);
+  EXPECT_NE(errors.find("--depth: a BMP file is 24-bit"), std::string::npos) << errors;
 }
 
 TEST(RenderOptions, ThreadsDefaultToTheUsableCores) {

@@ -144,6 +144,32 @@ std::vector<Given> WithPictureOptions(std::vector<Given> given, const OptionPair
   return given;
 }
 
+// The options given and, where none of them is the tone, --tone eq-hist if
+// one of them asks for a tone with a brightness: it means nothing beside
+// the legacy tone, the default, and something beside eq-hist (a palette,
+// --gamma, --clip, --depth 16). A tone that --from's file or a frame's
+// state gives is among the options given, and wins.
+std::vector<Given> WithToneByDefault(std::vector<Given> given) {
+  const std::span<const RenderOption> table = RenderOptionTable();
+  const auto tone = std::find_if(table.begin(), table.end(), [](const RenderOption& option) {
+    return MainName(option) == "--tone";
+  });
+  if (std::any_of(given.begin(), given.end(), [&](const Given& value) { return value.option == &*tone; })) {
+    return given;
+  }
+  RenderOptions legacy;
+  for (const Given& value : given) value.option->store(legacy, value.text);
+  legacy.tone = Tone::Legacy;
+  RenderOptions eqHist = legacy;
+  eqHist.tone = Tone::EqHist;
+  const bool asksForBrightness = std::any_of(given.begin(), given.end(), [&](const Given& value) {
+    return value.option->inapplicable && !value.option->inapplicable(legacy).empty() &&
+           value.option->inapplicable(eqHist).empty();
+  });
+  if (asksForBrightness) given.push_back({&*tone, std::string(NameOf(Tone::EqHist)), false});
+  return given;
+}
+
 // The --state file's state where it exists, to be taken up: a file that
 // is no state file, or one of another render, is not overwritten.
 std::optional<KeptState> StateToTakeUp(const std::string& path, const CountsRecipe& wanted, ThreadBudget threads) {
@@ -173,7 +199,7 @@ RenderOptions OptionsOfState(const std::vector<Given>& commandLine, const Render
     } catch (const std::invalid_argument& failure) {
       throw UsageFault{std::string("damaged state file: its options cannot be read: ") + failure.what()};
     }
-    const std::vector<Given> given = WithPictureOptions(commandLine, pairs);
+    const std::vector<Given> given = WithToneByDefault(WithPictureOptions(commandLine, pairs));
     RenderOptions options;
     options.threads = UsableCores();
     for (const Given& value : given) value.option->store(options, value.text);
@@ -221,6 +247,8 @@ ParsedCommandLine ResolveCommandLine(CommandLineValues values) {
     }
     given = WithPictureOptions(std::move(given), pairs);
   }
+  // Beside --common-scale each frame's state gives its tone.
+  if (!commonScale) given = WithToneByDefault(std::move(given));
   ParsedCommandLine result;
   RenderOptions& options = result.options.emplace();
   options.threads = UsableCores();

@@ -424,7 +424,8 @@ const std::array kTable = {
                  .decides = Decides::Files,
                  .completion = Completion::Files},
     RenderOption{.names = "--tone",
-                 .help = "visits to brightness (legacy: the window's colours)",
+                 .help = "visits to brightness (legacy: the window's colours); without it, eq-hist where --palette, --gamma, "
+                         "--clip or --depth 16 is given",
                  .manual = "How a pixel's visits k become its brightness, with K the visits of the most visited "
                            "pixel (both counted exactly, however large): legacy, the default, gives the Gyrel "
                            "window's colours instead of a brightness: every visit adds 1000 to the pixel's colour "
@@ -432,7 +433,12 @@ const std::array kTable = {
                            "a long render wraps into colour noise. linear gives k / K; sqrt the square root of k "
                            "/ K; log gives log(1 + k) / log(1 + K); eq-hist the share of the visited pixels that "
                            "are visited k times or less. Pixels never visited have the --background colour, every "
-                           "visited pixel shows, and more visits never give a darker grey.",
+                           "visited pixel shows, and more visits never give a darker grey. Without --tone the tone "
+                           "is legacy, unless --palette, --gamma, --clip or --depth 16 is given, which shape a "
+                           "brightness the legacy tone has none of: then it is eq-hist, and a PNG file says "
+                           "--tone eq-hist. A tone that --from's file keeps wins over that choice, as each "
+                           "frame's state's tone does beside --common-scale: beside a legacy one they are still a "
+                           "bad command line.",
                  .choices = ToneNames,
                  .choiceOf = "a tone",
                  .store = [](RenderOptions& options, const std::string& text) { options.tone = *ToneNamed(text); },
@@ -441,11 +447,13 @@ const std::array kTable = {
                  .decides = Decides::Colours,
                  .completion = Completion::Choices},
     RenderOption{.names = "--palette",
-                 .help = "brightness to colour, for every tone but legacy",
+                 .help = "brightness to colour, for every tone but legacy (alone, with --tone eq-hist)",
                  .manual = "Colours the brightness t (0 to 1) of every tone but legacy: grey, the default, runs "
                            "from black to white; magma, a table of 256 colours, from black through purple and "
                            "orange to pale yellow, and viridis, another, from blue-violet through teal to yellow, "
-                           "both even in perceived lightness. Beside --tone legacy it is a bad command line.",
+                           "both even in perceived lightness. Given without --tone, it makes the tone eq-hist (see "
+                           "--tone); beside --tone legacy, or a legacy tone that --from's file keeps, it is a bad "
+                           "command line.",
                  .choices = PaletteNames,
                  .choiceOf = "a palette",
                  .store =
@@ -462,9 +470,10 @@ const std::array kTable = {
                            "1 + 65534 t levels (0 is the background) instead of 1 + 254 t: each depth rounds the "
                            "same t, so an 8-bit picture is not the top bytes of a 16-bit one. The 256 colours of "
                            "magma and viridis fall on every 257th level (each channel times 257), and the colours "
-                           "between run straight from one to the next. --depth 16 with a .bmp output (a BMP file "
-                           "is 24-bit) or beside --tone legacy (the window's 8-bit colours, not a brightness) is "
-                           "a bad command line.",
+                           "between run straight from one to the next. --depth 16 given without --tone makes the "
+                           "tone eq-hist (see --tone); with a .bmp output (a BMP file is 24-bit) or beside --tone "
+                           "legacy or --from's legacy tone (the window's 8-bit colours, not a brightness) it is a "
+                           "bad command line.",
                  .choices = DepthNames,
                  .choiceOf = "a depth",
                  .store = [](RenderOptions& options, const std::string& text) { options.depth = text == "16" ? 16 : 8; },
@@ -489,7 +498,8 @@ const std::array kTable = {
                  .manual = "The brightness t of a visited pixel (0 to 1, as the tone gives it) becomes t^(1/G), G "
                            "a plain decimal from 0.01 to 100: above 1 brightens the dark parts, below 1 darkens "
                            "them; --tone linear --gamma 2 follows the sqrt curve. It shapes a brightness, which "
-                           "the legacy tone has none of: beside --tone legacy it is a bad command line.",
+                           "the legacy tone has none of: given without --tone, it makes the tone eq-hist (see "
+                           "--tone), and beside --tone legacy or --from's legacy tone it is a bad command line.",
                  .check = CheckGamma,
                  .store =
                      [](RenderOptions& options, const std::string& text) {
@@ -510,8 +520,9 @@ const std::array kTable = {
                            "that is full brightness, is the (floor(P V) + 1)-th largest count (the largest where "
                            "P is 0); every count is taken as at most K, and the tone's curve then runs from 0 to "
                            "K. Pixels that share K's count are all full, so a little more than P may be. For "
-                           "eq-hist the shares are those among the pixels visited at most K times. Beside --tone "
-                           "legacy it is a bad command line.",
+                           "eq-hist the shares are those among the pixels visited at most K times. Given without "
+                           "--tone, it makes the tone eq-hist (see --tone); beside --tone legacy or --from's "
+                           "legacy tone it is a bad command line.",
                  .check = CheckClip,
                  .store =
                      [](RenderOptions& options, const std::string& text) {
