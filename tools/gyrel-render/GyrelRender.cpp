@@ -15,6 +15,7 @@
 #include "ExitStatus.h"
 #include "FileReplace.h"
 #include "FrameSweep.h"
+#include "HelpColumns.h"
 #include "ProgressLine.h"
 #include "Real6Text.h"
 #include "RecipeOfOptions.h"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
   InstallSignalCleanup();
   // Past `ulimit -f` the save fails with a message and the old file back.
   FailWritesPastTheSizeLimit();
-  ParsedCommandLine command = ParseRenderOptions(argc, argv, std::cout, std::cerr);
+  ParsedCommandLine command = ParseRenderOptions(argc, argv, std::cout, std::cerr, HelpColumns());
   if (!command.options) return command.exitStatus;
   const RenderOptions& options = *command.options;
   if (!options.commonScaleStates.empty()) return CommonScale(command);

@@ -247,7 +247,8 @@ const std::array kTable = {
     RenderOption{.kind = Kind::Help, .names = "-h,--help", .help = "Print this help message and exit",
                  .manual = "Prints the options, each with its value and default, on standard output and ends with "
                            "status 0, reading and writing no file; a value beside it that fails its check is "
-                           "still a bad command line."},
+                           "still a bad command line. The descriptions are wrapped to the width of the terminal, "
+                           "or where standard output is none, to COLUMNS where it is set, else to 80 columns."},
     Parameter<&RenderOptions::a, &RenderOptions::aText>("-a", "parameter a",
         "Parameter a of the map. The text is read as the Gyrel window reads its numbers, with \".\" as the "
         "decimal separator: optional spaces, an optional sign, digits with at most one \".\" among them, an "

@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "ExitStatus.h"
+#include "HelpFormatter.h"
 #include "OptionTable.h"
 #include "ProcessorsAllowed.h"
 #include "QuotedFileName.h"
@@ -25,11 +26,13 @@ std::string VersionText() {
 
 int UsableCores() { return std::min(ProcessorsAllowed().Threads(), kMaxThreads); }
 
-ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  CLI::App app("Draws the attractor of the hopalong map x' = y - sign(x) sqrt(|b x - c|), y' = a - x\n"
+ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                                     std::size_t helpColumns) {
+  CLI::App app("Draws the attractor of the hopalong map\n"
+               "    x' = y - sign(x) sqrt(|b x - c|), y' = a - x\n"
                "as a density picture, exactly as the Gyrel window draws it.",
                "gyrel-render");
-  app.get_formatter()->column_width(32);
+  app.formatter(std::make_shared<HelpFormatter>(helpColumns));
   const std::span<const RenderOption> table = RenderOptionTable();
   const RenderOptions defaults;
   // Every value is read as text and checked by the program's own rules, so

@@ -9,6 +9,7 @@
 
 #include "Aspect.h"
 #include "Extended.h"
+#include "HelpColumns.h"
 #include "RenderStateRecord.h"
 #include "SweepOptions.h"
 #include "ImageFile.h"
@@ -88,6 +89,8 @@ int UsableCores();
 
 // The command line read (ParseCommandLine), then the files it names
 // (ResolveCommandLine, which reads --from's file and an existing --state).
-ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+// --help is wrapped to `helpColumns` (the program gives HelpColumns()).
+ParsedCommandLine ParseRenderOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                                     std::size_t helpColumns = kPlainHelpColumns);
 
 }  // namespace gyrel
