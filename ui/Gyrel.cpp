@@ -6,8 +6,20 @@
 #include "SignalCleanup.h"
 #include "TApplication.h"
 #include "Unit1.h"
+#include "WindowCommandLine.h"
 
 int main(int argc, char* argv[]) {
+  // The help and the version need no window, nor a display.
+  switch (RequestOf(argc, argv)) {
+    case WindowRequest::Help:
+      std::cout << WindowUsage();
+      return 0;
+    case WindowRequest::Version:
+      std::cout << WindowVersionText() << '\n';
+      return 0;
+    case WindowRequest::Window:
+      break;
+  }
   // Without a display the toolkit would abort with a page of its own; one
   // line says what is wrong and where to turn.
   if (const std::optional<std::string> missing = MissingDisplay(argc, argv)) {
