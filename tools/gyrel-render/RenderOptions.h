@@ -32,6 +32,8 @@ struct RenderOptions {
   // and how it fills the picture.
   std::string viewText;
   Aspect aspect = Aspect::Fill;
+  // The window as shares of the orbit's bounds, as typed (empty: none).
+  std::string cropText;
   std::string output;
   ImageFormat format = ImageFormat::Bmp;
   // Files beside the picture: the visit counts (.npy) and the render's
