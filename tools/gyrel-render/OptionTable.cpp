@@ -161,6 +161,17 @@ std::string CheckCountsFile(const std::string& path) {
   return path.size() > 4 && path.ends_with(".npy") ? std::string() : QuotedFileName(path) + " must end in .npy";
 }
 
+std::string CheckStatsFile(const std::string& path) {
+  return path.size() > 5 && path.ends_with(".json") ? std::string() : QuotedFileName(path) + " must end in .json";
+}
+
+std::string StatsOfOneRender(const RenderOptions& options) {
+  if (!options.statsPath.empty() && (options.sweep.parameter != 0 || !options.commonScaleStates.empty())) {
+    return "--stats writes what one render found; give it without --sweep and --common-scale";
+  }
+  return {};
+}
+
 // The window is given once: as a view or as a crop of the orbit's bounds.
 std::string WindowGivenTwice(const RenderOptions& options) {
   return options.viewText.empty() || options.cropText.empty()
@@ -439,6 +450,25 @@ const std::array kTable = {
                  .check = CheckFileName,
                  .store = [](RenderOptions& options, const std::string& text) { options.statePath = text; },
                  .show = [](const RenderOptions& options) { return options.statePath; },
+                 .decides = Decides::Files,
+                 .completion = Completion::Files},
+    RenderOption{.names = "--stats",
+                 .valueName = "FILE",
+                 .help = "also write what the render found, .json: the orbit's bounds, the window and its scales, "
+                         "the pixels visited, the largest count, the visits outside the picture",
+                 .manual = "Also writes what the render found to FILE, whose name must end in .json: one JSON "
+                           "object (see STATS FILES) with the orbit's bounds from the first pass, the window "
+                           "counted and its scales, the steps done, the pixels visited, the largest count, and "
+                           "how many visits fell outside the picture and why. A render that fails (status 1) "
+                           "writes it too, with the one-line message as \"failure\" beside what it had found "
+                           "by then, and writes no other file; a bad command line (status 2) and a signal write "
+                           "none. It is saved as the picture is, before the picture. On a terminal a line at the "
+                           "end of every render says the same in short, with or without this option. Not beside "
+                           "--sweep or --common-scale.",
+                 .check = CheckStatsFile,
+                 .store = [](RenderOptions& options, const std::string& text) { options.statsPath = text; },
+                 .show = [](const RenderOptions& options) { return options.statsPath; },
+                 .inapplicable = StatsOfOneRender,
                  .decides = Decides::Files,
                  .completion = Completion::Files},
     RenderOption{.names = "--tone",
