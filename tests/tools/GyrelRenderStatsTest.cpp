@@ -199,7 +199,7 @@ TEST_F(GyrelRenderStats, TheOptionsRulesAreKeptBeforeAnythingIsWritten) {
       {"-o p.png --state s.json --stats s.json", 2, "--stats: 's.json' is also the file --state writes"},
       {"-o p.png --stats ./p.json --counts p.npy --state p.json", 2, "is also the file"},
       {"--sweep c=1:2 --frames 2 -o 'f-%d.png' --stats s.json", 2,
-       "--stats: --stats writes what one render found; give it without --sweep and --common-scale"},
+       "--stats: it tells what one render found; give it without --sweep and --common-scale"},
       {"-o p.png --stats no-folder/s.json", 1, "cannot create 'no-folder/s.json'"},
   };
   for (const auto& r : kRefused) {

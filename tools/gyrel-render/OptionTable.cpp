@@ -167,7 +167,7 @@ std::string CheckStatsFile(const std::string& path) {
 
 std::string StatsOfOneRender(const RenderOptions& options) {
   if (!options.statsPath.empty() && (options.sweep.parameter != 0 || !options.commonScaleStates.empty())) {
-    return "--stats writes what one render found; give it without --sweep and --common-scale";
+    return "it tells what one render found; give it without --sweep and --common-scale";
   }
   return {};
 }
@@ -454,8 +454,8 @@ const std::array kTable = {
                  .completion = Completion::Files},
     RenderOption{.names = "--stats",
                  .valueName = "FILE",
-                 .help = "also write what the render found, .json: the orbit's bounds, the window and its scales, "
-                         "the pixels visited, the largest count, the visits outside the picture",
+                 .help = "also write what the render found as JSON, .json: the orbit's bounds, the window, where "
+                         "the visits fell",
                  .manual = "Also writes what the render found to FILE, whose name must end in .json: one JSON "
                            "object (see STATS FILES) with the orbit's bounds from the first pass, the window "
                            "counted and its scales, the steps done, the pixels visited, the largest count, and "
