@@ -75,7 +75,8 @@ Json ViewJson(const RenderStats& stats) {
   return view;
 }
 
-RenderRequest RequestOf(const RenderStats& stats) { return RequestOf(stats.recipe->counts, 1); }
+// The request of a render of the stats' recipe: its window and mapping.
+RenderRequest RequestOfRecipe(const RenderStats& stats) { return RequestOf(stats.recipe->counts, 1); }
 
 }  // namespace
 
@@ -98,7 +99,7 @@ std::optional<OrbitBounds> CountedWindow(const RenderStats& stats) {
   if (!stats.recipe) return std::nullopt;
   if (stats.recipe->counts.view) return stats.recipe->counts.view;
   if (!stats.bounds) return std::nullopt;
-  return WindowFor(RequestOf(stats), *stats.bounds);
+  return WindowFor(RequestOfRecipe(stats), *stats.bounds);
 }
 
 std::optional<PixelMapping> CountedMapping(const RenderStats& stats) {
@@ -108,7 +109,7 @@ std::optional<PixelMapping> CountedMapping(const RenderStats& stats) {
     return std::nullopt;
   }
   try {
-    return MappingFor(RequestOf(stats), *stats.bounds);
+    return MappingFor(RequestOfRecipe(stats), *stats.bounds);
   } catch (const EMathError&) {
     return std::nullopt;
   }
