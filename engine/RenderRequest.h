@@ -7,6 +7,7 @@
 
 #include "Aspect.h"
 #include "Orbit.h"
+#include "OrbitCrop.h"
 #include "OrbitScan.h"
 
 namespace gyrel {
@@ -23,6 +24,10 @@ struct RenderRequest {
   // goes to the centre pixel whatever the window.
   std::optional<OrbitBounds> view = std::nullopt;
   Aspect aspect = Aspect::Fill;
+  // Or the window as shares of the orbit's bounds, cut once the first pass
+  // has found them (the view wins where a request has both). The points
+  // outside it are not counted either.
+  std::optional<OrbitCrop> crop = std::nullopt;
 };
 
 }  // namespace gyrel

@@ -7,6 +7,7 @@
 
 #include "CheckpointSpacing.h"
 #include "FloatFailures.h"
+#include "OrbitCrop.h"
 #include "ParallelPlot.h"
 #include "PixelMapping.h"
 #include "PlotPass.h"
@@ -60,9 +61,15 @@ bool SameBounds(const OrbitBounds& a, const OrbitBounds& b) {
 
 }  // namespace
 
+OrbitBounds WindowFor(const RenderRequest& request, const OrbitBounds& scanned) {
+  if (request.view) return *request.view;
+  if (request.crop) return CroppedWindow(scanned, *request.crop);
+  return scanned;
+}
+
 PixelMapping MappingFor(const RenderRequest& request, const OrbitBounds& scanned) {
-  PixelMapping mapping = MappingOf(request.view ? *request.view : scanned, request.width, request.height, request.aspect);
-  mapping.farPointsOutside = request.view.has_value();
+  PixelMapping mapping = MappingOf(WindowFor(request, scanned), request.width, request.height, request.aspect);
+  mapping.farPointsOutside = request.view.has_value() || request.crop.has_value();
   return mapping;
 }
 
@@ -70,16 +77,19 @@ OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProg
   return ScanOrbit(params, n, 0, progress).bounds;
 }
 
-void RenderAttractor(const RenderRequest& request, VisitCounts& visits, const ReportProgress& progress) {
+void RenderAttractor(const RenderRequest& request, VisitCounts& visits, const ReportProgress& progress,
+                     std::optional<OrbitBounds>* scanned) {
   if (request.threads <= 1) {
     visits.Reset(request.width, request.height);
     const OrbitScan scan = ScanOrbit(request.params, request.n, 0, progress);
+    if (scanned) *scanned = scan.bounds;
     PlotSequential(request.params, request.n, MappingFor(request, scan.bounds), visits, progress);
     return;
   }
   const std::int64_t segmentLength = SegmentLengthFor(request.n);
   PlotWorkspace workspace(request.threads, SegmentCount(request.n, segmentLength), PixelsOf(request));
   const OrbitScan scan = ScanPreparingCounts(request, segmentLength, visits, workspace, progress);
+  if (scanned) *scanned = scan.bounds;
   PlotParallel(request.params, request.n, MappingFor(request, scan.bounds), scan.checkpoints,
                workspace, visits, progress);
 }
@@ -132,7 +142,7 @@ void ExtendRender(const RenderRequest& request, ScanState& scan, VisitCounts& vi
   const OrbitBounds before = scan.bounds;
   const OrbitPoint reached = scan.reached;
   ScanFor(request, scan, progress);
-  // A view keeps the mapping whatever the bounds.
+  // A view keeps the mapping whatever the bounds; a crop moves with them.
   if ((!request.view && !SameBounds(scan.bounds, before)) || from == 0) {
     PlotScanned(request, scan, visits, progress);
     return;

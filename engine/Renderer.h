@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "Orbit.h"
 #include "OrbitScan.h"
@@ -24,7 +25,10 @@ OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProg
 // into `visits`, which it resizes and zeroes first (on several threads, on
 // a spare core while the first pass runs: `progress` must not read
 // `visits`); after a failure `visits` holds the visits made before it.
-void RenderAttractor(const RenderRequest& request, VisitCounts& visits, const ReportProgress& progress);
+// `scanned`, where given, gets the first pass's bounds once that pass is
+// done, before the plot: also where the plot then fails.
+void RenderAttractor(const RenderRequest& request, VisitCounts& visits, const ReportProgress& progress,
+                     std::optional<OrbitBounds>* scanned = nullptr);
 
 // The second pass alone, on the calling thread, with the given minima and
 // scales, counted into `visits` as RenderAttractor counts, also after a
@@ -32,9 +36,12 @@ void RenderAttractor(const RenderRequest& request, VisitCounts& visits, const Re
 void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bounds, Real6Value sx, Real6Value sy,
                int width, int height, VisitCounts& visits, const ReportProgress& progress);
 
-// The request's view, or the bounds the first pass found, on its picture:
-// throws the failures of the scales' divisions (a range of 0), which a
-// render meets before it counts anything.
+// The window of the plane the request counts: its view, or its crop of the
+// bounds the first pass found, or those bounds.
+OrbitBounds WindowFor(const RenderRequest& request, const OrbitBounds& scanned);
+
+// That window on the request's picture: throws the failures of the scales'
+// divisions (a range of 0), which a render meets before it counts anything.
 PixelMapping MappingFor(const RenderRequest& request, const OrbitBounds& scanned);
 
 // A render in pieces, so that it can be stopped and taken up again, drawn

@@ -22,7 +22,8 @@ void SaveState(const CountsJob& job, const ScanState& scan, const VisitCounts& v
 // The finished first pass is kept before the plot, so that a signal during
 // the plot (short, on every core) loses only the plot; where the state
 // file holds a finished render, that stays until the new one is finished.
-bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report, SignalStops stops) {
+bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report, SignalStops stops,
+               std::optional<OrbitBounds>* firstPass) {
   const bool keepsState = !job.statePath.empty();
   const RenderRequest request = RequestOf(job.recipe.counts, job.threads);
   ScanState scan;
@@ -32,6 +33,7 @@ bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report,
       visits = std::move(job.start->state.counts);
       job.start.reset();
       if (scan.stepsDone < request.n) ExtendRender(request, scan, visits, report);
+      if (firstPass) *firstPass = scan.bounds;
       if (keepsState) SaveState(job, scan, visits, true);
       return true;
     }
@@ -42,6 +44,7 @@ bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report,
     std::optional<SignalsDeferred> deferred;
     if (watches && stops == SignalStops::FirstPass) deferred.emplace();
     const bool done = ScanFor(request, scan, report, watches ? &EndingSignalWaiting() : nullptr);
+    if (done && firstPass) *firstPass = scan.bounds;
     // A render whose orbit cannot be drawn fails here, before a state of
     // it is kept.
     if (done) MappingFor(request, scan.bounds);
@@ -58,6 +61,7 @@ bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report,
     // the plot's threads: they are moved first, and kept with the counts
     // (a signal before leaves the state file as it was).
     ScanFor(request, scan, report);
+    if (firstPass) *firstPass = scan.bounds;
     MappingFor(request, scan.bounds);
   }
   PlotScanned(request, scan, visits, report);

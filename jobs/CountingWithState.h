@@ -42,7 +42,9 @@ enum class SignalStops {
 // is kept once the first pass is done and once the counts are; a render
 // that fails keeps none (the orbit's bounds are checked before the first
 // is kept). True once the counts are complete; false where a signal
-// stopped the first pass.
-bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report, SignalStops stops);
+// stopped the first pass. `firstPass`, where given, gets the first pass's
+// bounds once that pass is done: also where the plot then fails.
+bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report, SignalStops stops,
+               std::optional<OrbitBounds>* firstPass = nullptr);
 
 }  // namespace gyrel

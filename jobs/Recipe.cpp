@@ -11,6 +11,12 @@ bool SameBounds(const std::optional<OrbitBounds>& one, const std::optional<Orbit
                   SameValue(one->ymin, other->ymin) && SameValue(one->ymax, other->ymax));
 }
 
+bool SameCrop(const std::optional<OrbitCrop>& one, const std::optional<OrbitCrop>& other) {
+  if (one.has_value() != other.has_value()) return false;
+  return !one || (SameValue(one->x0, other->x0) && SameValue(one->x1, other->x1) && SameValue(one->y0, other->y0) &&
+                  SameValue(one->y1, other->y1));
+}
+
 }  // namespace
 
 bool SameOrbit(const CountsRecipe& one, const CountsRecipe& other) {
@@ -19,7 +25,7 @@ bool SameOrbit(const CountsRecipe& one, const CountsRecipe& other) {
 
 bool SameWindow(const CountsRecipe& one, const CountsRecipe& other) {
   return SameOrbit(one, other) && one.width == other.width && one.height == other.height &&
-         SameBounds(one.view, other.view) && one.aspect == other.aspect;
+         SameBounds(one.view, other.view) && one.aspect == other.aspect && SameCrop(one.crop, other.crop);
 }
 
 bool operator==(const CountsRecipe& one, const CountsRecipe& other) {
@@ -33,7 +39,8 @@ RenderRequest RequestOf(const CountsRecipe& counts, int threads) {
                        .height = counts.height,
                        .threads = threads,
                        .view = counts.view,
-                       .aspect = counts.aspect};
+                       .aspect = counts.aspect,
+                       .crop = counts.crop};
 }
 
 }  // namespace gyrel

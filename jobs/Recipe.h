@@ -12,6 +12,7 @@
 #include "Aspect.h"
 #include "Colour.h"
 #include "Orbit.h"
+#include "OrbitCrop.h"
 #include "OrbitScan.h"
 #include "Palette.h"
 #include "RenderRequest.h"
@@ -29,6 +30,8 @@ struct CountsRecipe {
   // The window of the plane counted; the orbit's own bounds where none.
   std::optional<OrbitBounds> view;
   Aspect aspect = Aspect::Fill;
+  // Or the window as shares of the orbit's bounds (never beside a view).
+  std::optional<OrbitCrop> crop;
 
   friend bool operator==(const CountsRecipe&, const CountsRecipe&);
 };

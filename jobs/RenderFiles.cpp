@@ -30,7 +30,7 @@ std::string ClashOf(std::span<const NamedFile> files) {
 }
 
 std::vector<NamedFile> NamedFilesOf(const RenderFiles& files) {
-  return {{"-o", files.picture}, {"--counts", files.counts}, {"--state", files.state}};
+  return {{"-o", files.picture}, {"--counts", files.counts}, {"--state", files.state}, {"--stats", files.stats}};
 }
 
 }  // namespace gyrel

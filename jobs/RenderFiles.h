@@ -15,6 +15,7 @@ struct RenderFiles {
   ImageFormat format = ImageFormat::Bmp;
   std::string counts;  // the visit counts (.npy); empty for none
   std::string state;   // the render's state; empty for none
+  std::string stats;   // what the render found (.json); empty for none
 };
 
 // A file by the option that names it: "-o", "--state", "--from".

@@ -5,11 +5,11 @@
 # prints the exact line to run as root and stops.
 
 # What building gyrel and gyrel-render needs (scripts/run): the compiler,
-# CMake, Qt with the XKB and XCB headers its window system needs, zlib and
-# CLI11.
+# CMake, Qt with the XKB and XCB headers its window system needs, zlib,
+# CLI11 and nlohmann/json (gyrel-render's --stats).
 GYREL_RUN_PACKAGES=(
   build-essential cmake pkg-config
-  libcli11-dev zlib1g-dev
+  libcli11-dev nlohmann-json3-dev zlib1g-dev
   qt6-base-dev libgl-dev libxcb1-dev libxkbcommon-dev
 )
 
@@ -27,7 +27,7 @@ GYREL_TEST_PACKAGES=(
 
 # What building gyrel-render alone needs (scripts/test-slurm and
 # scripts/test-batch, where build/ is new): no Qt and no test tools.
-GYREL_RENDER_PACKAGES=(build-essential cmake libcli11-dev zlib1g-dev)
+GYREL_RENDER_PACKAGES=(build-essential cmake libcli11-dev nlohmann-json3-dev zlib1g-dev)
 
 # What scripts/test-slurm needs besides: Slurm's controller, node daemon and
 # commands, and MUNGE, which signs their messages.
@@ -75,7 +75,7 @@ GYREL_I386_PACKAGES=(
 GYREL_S390X_PACKAGES=(g++-s390x-linux-gnu qemu-user)
 GYREL_S390X_UNPACKED=(
   libpng-dev:s390x libpng16-16:s390x zlib1g-dev:s390x zlib1g:s390x
-  libgtest-dev:s390x libgmock-dev:s390x libcli11-dev
+  libgtest-dev:s390x libgmock-dev:s390x libcli11-dev nlohmann-json3-dev
 )
 
 # gyrel_missing_packages [PACKAGE...]: of the given ones, or else of

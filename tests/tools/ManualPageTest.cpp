@@ -104,9 +104,15 @@ TEST(ManualPage, SaysWhichOptionsAPngKeeps) {
   options.supersample = 2;
   options.viewText = "-1,1,-1,1";
   options.aspect = Aspect::Keep;
+  // A window is a view or a crop, never both: each is kept in its own picture.
+  RenderOptions cropped = options;
+  cropped.viewText.clear();
+  cropped.cropText = "0,0.5,0,0.5";
   std::set<std::string> kept;
-  for (const auto& [name, value] : SplitPictureOptions(PictureOptionsText(options))) {
-    kept.insert(Roff((name.size() == 1 ? "-" : "--") + name));
+  for (const RenderOptions& picture : {options, cropped}) {
+    for (const auto& [name, value] : SplitPictureOptions(PictureOptionsText(picture))) {
+      kept.insert(Roff((name.size() == 1 ? "-" : "--") + name));
+    }
   }
   RenderOptions atDefaults;
   atDefaults.tone = Tone::Log;

@@ -39,6 +39,7 @@ const std::map<std::string, std::string> kChanged = {
     {"--size", "44x28"},
     {"--supersample", "2"},
     {"--view", "-1.5,1.5,-1,2"},
+    {"--crop", "0.1,0.9,0.2,0.7"},
     {"--aspect", "keep"},
     {"--tone", "sqrt"},
     {"--palette", "magma"},

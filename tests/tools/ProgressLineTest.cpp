@@ -237,9 +237,12 @@ TEST(ProgressLine, TheProgramRedrawsOneLineOnATerminal) {
   // Most of a second on one thread, so that the line is redrawn on the way.
   const std::string received =
       TerminalOutput("-n 12000000 --size 64x48 --threads 1 -o '" + (directory / "progress.bmp").string() + "'");
-  // A terminal turns the closing newline into \r\n.
+  // A terminal turns the closing newline into \r\n. What the render found
+  // follows on a line of its own.
   const std::regex whole("(\rgyrel-render: [0-9]+%  [0-9.]+M? iterations/s  [0-9]+:[0-9][0-9] elapsed  "
-                         "[0-9]+:[0-9][0-9] left *)+\r\n");
+                         "[0-9]+:[0-9][0-9] left *)+\r\n"
+                         "gyrel-render: orbit x [^\r\n]*; [0-9,]+ of 3,072 pixels visited, at most [0-9,]+ visits?; "
+                         "[0-9,]+ of 12,000,000 visits outside the picture\r\n");
   EXPECT_TRUE(std::regex_match(received, whole)) << received;
   EXPECT_NE(received.find("gyrel-render: 100%"), std::string::npos) << received;
   EXPECT_GE(std::count(received.begin(), received.end(), '\r'), 3) << "redrawn on the way: " << received;

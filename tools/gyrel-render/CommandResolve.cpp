@@ -266,8 +266,8 @@ ParsedCommandLine ResolveCommandLine(CommandLineValues values) {
 
   // No two of the render's files are one, as the kernel tells them apart;
   // --state alone may name --from's state, to keep it as it goes on.
-  std::vector<NamedFile> files =
-      NamedFilesOf(RenderFiles{options.output, options.format, options.countsPath, options.statePath});
+  std::vector<NamedFile> files = NamedFilesOf(
+      RenderFiles{options.output, options.format, options.countsPath, options.statePath, options.statsPath});
   if (fromState) files.push_back({"--from", fromStatePath, false});
   if (const std::string clash = ClashOf(files); !clash.empty()) throw UsageFault{clash};
 

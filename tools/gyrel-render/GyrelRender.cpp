@@ -107,12 +107,15 @@ int main(int argc, char** argv) {
     job.recipe = RecipeOf(options);
   } catch (const std::exception& failure) {
     std::cerr << "gyrel-render: " << failure.what() << '\n';
+    SaveStatsOfFailure(options.statsPath, failure.what(), std::cerr);
     return kExitFailed;
   }
-  job.files = {options.output, options.format, options.countsPath, options.statePath};
+  job.files = {options.output, options.format, options.countsPath, options.statePath, options.statsPath};
   job.start = std::move(command.start);
   job.stateFileFinished = command.stateFileFinished;
   job.threads = options.threads;
+  // Scripts and tests read standard error: the line is for a person.
+  job.statsLine = ::isatty(STDERR_FILENO) == 1;
   return RunRender(
       std::move(job), [&](const Progress& record) { progress.Report(record); }, [&] { progress.End(); }, std::cerr);
 }

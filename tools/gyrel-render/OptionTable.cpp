@@ -175,6 +175,24 @@ std::string CheckCountsFile(const std::string& path) {
   return path.size() > 4 && path.ends_with(".npy") ? std::string() : QuotedFileName(path) + " must end in .npy";
 }
 
+std::string CheckStatsFile(const std::string& path) {
+  return path.size() > 5 && path.ends_with(".json") ? std::string() : QuotedFileName(path) + " must end in .json";
+}
+
+std::string StatsOfOneRender(const RenderOptions& options) {
+  if (!options.statsPath.empty() && (options.sweep.parameter != 0 || !options.commonScaleStates.empty())) {
+    return "it tells what one render found; give it without --sweep and --common-scale";
+  }
+  return {};
+}
+
+// The window is given once: as a view or as a crop of the orbit's bounds.
+std::string WindowGivenTwice(const RenderOptions& options) {
+  return options.viewText.empty() || options.cropText.empty()
+             ? std::string()
+             : "the window is given twice, by --view and by --crop; give one of them";
+}
+
 std::string CheckFileName(const std::string& path) {
   return path.empty() ? "'' is not a file name" : std::string();
 }
@@ -335,12 +353,41 @@ const std::array kTable = {
                            "finished state (--from) a view plots again from the checkpoints on every core, "
                            "without the first pass; without a state the first pass still runs, for the "
                            "checkpoints, its bounds unused. A view kept by a PNG or a state cannot be taken away "
-                           "beside --from: give the orbit's whole picture its own command line. Write "
-                           "--view=-1,1,-1,1 or --view -1,1,-1,1.",
+                           "beside --from, but a --crop given replaces it (--crop 0,1,0,1: the orbit's whole "
+                           "bounds). Not beside --crop. Write --view=-1,1,-1,1 or --view -1,1,-1,1.",
                  .check = CheckView,
                  .store = [](RenderOptions& options, const std::string& text) { options.viewText = text; },
                  .show = [](const RenderOptions& options) { return options.viewText; },
+                 .inapplicable = WindowGivenTwice,
                  .atDefault = [](const RenderOptions& options) { return options.viewText.empty(); },
+                 .decides = Decides::Counts},
+    RenderOption{.names = "--crop",
+                 .valueName = "X0,X1,Y0,Y1",
+                 .help = "the window to show as shares (0 to 1) of the orbit's own bounds: 0.25,0.75,0.25,0.75 is "
+                         "the middle half",
+                 .manual = "Shows a window cut from the orbit's own bounds, given as shares of them from 0 to 1, so "
+                           "that the middle half is --crop 0.25,0.75,0.25,0.75 whatever the orbit's coordinates. "
+                           "With xmin, xmax, ymin and ymax the bounds the first pass finds, the window's x runs "
+                           "from xmin + X0 (xmax - xmin) to xmin + X1 (xmax - xmin) and its y alike, each end "
+                           "worked out in the engine's arithmetic and stored as a six-byte real; from there on it "
+                           "is a view (see --view): the points outside it are not counted, --aspect keep widens "
+                           "it about its centre, and the same window given as --view gives the same bytes. The "
+                           "four numbers are read as -a reads its number and stored as six-byte reals; 0 <= X0 < "
+                           "X1 <= 1 and 0 <= Y0 < Y1 <= 1 once rounded, else the command line is bad. --crop "
+                           "0,1,0,1 gives the picture without a window, byte for byte, wherever xmax - xmin and "
+                           "ymax - ymin are exact in extended arithmetic (each pair of bounds within a factor of "
+                           "2^23 of each other in size, or one of them 0: nearly every orbit); only a point too "
+                           "far from the picture for 32 bits then differs, which lands outside instead of failing "
+                           "the render. --stats tells the window worked out. A PNG and a state keep the shares, "
+                           "not the window, so more iterations cut the same shares of the bounds they find; from "
+                           "a finished state (--from) another crop plots again from the checkpoints on every "
+                           "core, without the first pass. Not beside --view; beside --from, a crop given "
+                           "replaces the file's view, and a view given the file's crop.",
+                 .check = CheckCrop,
+                 .store = [](RenderOptions& options, const std::string& text) { options.cropText = text; },
+                 .show = [](const RenderOptions& options) { return options.cropText; },
+                 .inapplicable = WindowGivenTwice,
+                 .atDefault = [](const RenderOptions& options) { return options.cropText.empty(); },
                  .decides = Decides::Counts},
     RenderOption{.names = "--aspect",
                  .help = "fill: x and y scaled apart to fill the picture; keep: one scale, the window centred",
@@ -422,6 +469,25 @@ const std::array kTable = {
                  .check = CheckFileName,
                  .store = [](RenderOptions& options, const std::string& text) { options.statePath = text; },
                  .show = [](const RenderOptions& options) { return options.statePath; },
+                 .decides = Decides::Files,
+                 .completion = Completion::Files},
+    RenderOption{.names = "--stats",
+                 .valueName = "FILE",
+                 .help = "also write what the render found as JSON, .json: the orbit's bounds, the window, where "
+                         "the visits fell",
+                 .manual = "Also writes what the render found to FILE, whose name must end in .json: one JSON "
+                           "object (see STATS FILES) with the orbit's bounds from the first pass, the window "
+                           "counted and its scales, the steps done, the pixels visited, the largest count, and "
+                           "how many visits fell outside the picture and why. A render that fails (status 1) "
+                           "writes it too, with the one-line message as \"failure\" beside what it had found "
+                           "by then, and writes no other file; a bad command line (status 2) and a signal write "
+                           "none. It is saved as the picture is, before the picture. On a terminal a line at the "
+                           "end of every render says the same in short, with or without this option. Not beside "
+                           "--sweep or --common-scale.",
+                 .check = CheckStatsFile,
+                 .store = [](RenderOptions& options, const std::string& text) { options.statsPath = text; },
+                 .show = [](const RenderOptions& options) { return options.statsPath; },
+                 .inapplicable = StatsOfOneRender,
                  .decides = Decides::Files,
                  .completion = Completion::Files},
     RenderOption{.names = "--tone",

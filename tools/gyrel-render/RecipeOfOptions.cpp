@@ -29,6 +29,7 @@ Recipe RecipeOf(const RenderOptions& options) {
   counts.width = k * options.width;
   counts.height = k * options.height;
   if (!options.viewText.empty()) counts.view = ParseView(options.viewText);
+  if (!options.cropText.empty()) counts.crop = ParseCrop(options.cropText);
   counts.aspect = options.aspect;
   recipe.colours = {.supersample = k,
                     .tone = options.tone,

@@ -33,12 +33,17 @@ struct RenderOptions {
   // and how it fills the picture.
   std::string viewText;
   Aspect aspect = Aspect::Fill;
+  // The window as shares of the orbit's bounds, as typed (empty: none).
+  std::string cropText;
   std::string output;
   ImageFormat format = ImageFormat::Bmp;
   // Files beside the picture: the visit counts (.npy) and the render's
   // state; empty for none. They name files and do not decide the picture.
   std::string countsPath;
   std::string statePath;
+  // What the render found (the orbit's bounds, the window, how the visits
+  // fell), as JSON; empty for none.
+  std::string statsPath;
   // a, b and c as typed, for the options a PNG file keeps.
   std::string aText = "1.5", bText = "1.5", cText = "1.5";
   Tone tone = Tone::Legacy;

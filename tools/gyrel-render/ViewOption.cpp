@@ -22,9 +22,9 @@ std::vector<std::string> FieldsOf(const std::string &text) {
   return fields;
 }
 
-} // namespace
-
-std::optional<OrbitBounds> ParseView(const std::string &text) {
+// Four numbers read as -a reads its number, each rounded to six bytes,
+// the first below the second and the third below the fourth.
+std::optional<std::array<Real6Value, 4>> FourRising(const std::string &text) {
   const std::vector<std::string> fields = FieldsOf(text);
   if (fields.size() != 4)
     return std::nullopt;
@@ -42,7 +42,37 @@ std::optional<OrbitBounds> ParseView(const std::string &text) {
   if (!(values[0].Value() < values[1].Value()) ||
       !(values[2].Value() < values[3].Value()))
     return std::nullopt;
-  return OrbitBounds{values[0], values[1], values[2], values[3]};
+  return values;
+}
+
+} // namespace
+
+std::optional<OrbitBounds> ParseView(const std::string &text) {
+  const std::optional<std::array<Real6Value, 4>> values = FourRising(text);
+  if (!values)
+    return std::nullopt;
+  const auto &[xmin, xmax, ymin, ymax] = *values;
+  return OrbitBounds{xmin, xmax, ymin, ymax};
+}
+
+std::optional<OrbitCrop> ParseCrop(const std::string &text) {
+  const std::optional<std::array<Real6Value, 4>> values = FourRising(text);
+  if (!values)
+    return std::nullopt;
+  const auto &[x0, x1, y0, y1] = *values;
+  // The shares rise already: the outer two bound them.
+  const Extended zero = 0, one = 1;
+  if (!(x0.Value() >= zero && x1.Value() <= one && y0.Value() >= zero &&
+        y1.Value() <= one))
+    return std::nullopt;
+  return OrbitCrop{x0, x1, y0, y1};
+}
+
+std::string CheckCrop(const std::string &text) {
+  return ParseCrop(text) ? std::string()
+                         : "'" + text +
+                               "' is not a crop X0,X1,Y0,Y1: four shares "
+                               "from 0 to 1, X0 below X1 and Y0 below Y1";
 }
 
 std::string CheckView(const std::string &text) {
