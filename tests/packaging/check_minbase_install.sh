@@ -52,7 +52,8 @@ in_root dpkg -i "/tmp/$deb" > "$work/dpkg.log" 2>&1 ||
 after=$(in_root dpkg-query -W | wc -l)
 [ "$after" = $((before + 1)) ] || fail "$before packages before gyrel-render, $after after"
 
-[ "$(in_root gyrel-render --version | head -1)" = "gyrel-render $version" ] || fail "gyrel-render --version on minbase"
+version_text="$(in_root gyrel-render --version)"
+[ "${version_text%%$'\n'*}" = "gyrel-render $version" ] || fail "gyrel-render --version on minbase"
 status=0
 in_root /usr/share/gyrel-render/gyrel-sweep.sbatch > "$work/usage.out" 2> "$work/usage.err" || status=$?
 [ "$status" = 2 ] && grep -q '^usage: sbatch ' "$work/usage.err" ||

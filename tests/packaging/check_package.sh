@@ -18,6 +18,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
+# Every text is read whole before it is searched: a grep that stops at its
+# first match would end the command writing it with SIGPIPE, which
+# pipefail counts as a failure of the pipeline.
+first_line() { local text; text="$("$@")"; echo "${text%%$'\n'*}"; }
 # Slurm's own, where this runs inside a job, are not the task's below.
 unset SLURM_ARRAY_TASK_ID SLURM_ARRAY_TASK_MIN SLURM_ARRAY_TASK_MAX SLURM_ARRAY_TASK_STEP \
   SLURM_ARRAY_TASK_COUNT SLURM_CPUS_PER_TASK
@@ -44,14 +48,14 @@ for page in gyrel-render.1.gz gyrel.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$build_dir/packaging/$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man --warnings on $page: $warnings"
 done
-zcat "$build_dir/packaging/gyrel-render.1.gz" | grep -qF -- '\-\-size' || fail "gyrel-render.1 lists no options"
+grep -qF -- '\-\-size' <<< "$(zcat "$build_dir/packaging/gyrel-render.1.gz")" || fail "gyrel-render.1 lists no options"
 
 # One release everywhere, as Debian's own tools read the changelog: the
 # build's version, --version, and below, the packages' metadata and manual
 # pages.
 changelog_version=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -SVersion)
 [ "$changelog_version" = "$version" ] || fail "changelog says $changelog_version, the build $version"
-[ "$("$render" --version | head -1)" = "gyrel-render $version" ] || fail "--version"
+[ "$(first_line "$render" --version)" = "gyrel-render $version" ] || fail "--version"
 release_epoch=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -STimestamp)
 
 packages=(gyrel-render gyrel)
@@ -101,15 +105,15 @@ for package in "${packages[@]}"; do
     fail "$package is of the architecture $(field "$package" Architecture), not $architecture"
   [ "$(field "$package" Version)" = "$version" ] || fail "$package is of the version $(field "$package" Version)"
 done
-entries gyrel-render Depends | grep -q '^zlib1g\b' || fail "the dependencies of gyrel-render are not computed from it"
-if entries gyrel-render Depends | grep -E '^(libqt|gyrel\b)'; then
+grep -q '^zlib1g\b' <<< "$(entries gyrel-render Depends)" || fail "the dependencies of gyrel-render are not computed from it"
+if grep -E '^(libqt|gyrel\b)' <<< "$(entries gyrel-render Depends)"; then
   fail "gyrel-render depends on Qt or the window: $(field gyrel-render Depends)"
 fi
-entries gyrel-render Recommends | grep -qx 'bash-completion' || fail "gyrel-render does not recommend bash-completion"
+grep -qx 'bash-completion' <<< "$(entries gyrel-render Recommends)" || fail "gyrel-render does not recommend bash-completion"
 [ "$(field gyrel-render Source)" = gyrel ] || fail "gyrel-render's source is '$(field gyrel-render Source)', not gyrel"
-entries gyrel Depends | grep -qxF "gyrel-render (= $version)" ||
+grep -qxF "gyrel-render (= $version)" <<< "$(entries gyrel Depends)" ||
   fail "gyrel does not depend on gyrel-render (= $version): $(field gyrel Depends)"
-entries gyrel Depends | grep -q '^libqt6widgets6\b' || fail "the dependencies of gyrel are not computed from it"
+grep -q '^libqt6widgets6\b' <<< "$(entries gyrel Depends)" || fail "the dependencies of gyrel are not computed from it"
 
 # Reproducible: a second build, a moment later, is the same files, and no
 # time in them is the moment they were made: the archives' members, every
@@ -131,8 +135,8 @@ for package in "${packages[@]}"; do
   done
   mkdir "$work/$package"
   dpkg-deb --extract "$(deb "$package")" "$work/$package"
-  zcat "$work/$package/usr/share/man/man1/$package.1.gz" | grep -m1 '^\.TH ' |
-    grep -qF "\"$release_month\" \"Gyrel $version\"" ||
+  title=$(grep -m1 '^\.TH ' <<< "$(zcat "$work/$package/usr/share/man/man1/$package.1.gz")") || true
+  grep -qF "\"$release_month\" \"Gyrel $version\"" <<< "$title" ||
     fail "the manual page $package.1 is not dated $release_month and versioned $version"
   cmp "$source_dir/packaging/copyright" "$work/$package/usr/share/doc/$package/copyright" ||
     fail "$package's copyright is not packaging/copyright"
@@ -153,7 +157,7 @@ done < <(find "$work/gyrel-render" "$work/gyrel" -name '*.gz' -print0)
 job_script="$work/gyrel-render/usr/share/gyrel-render/gyrel-sweep.sbatch"
 cmp "$source_dir/scripts/cluster/gyrel-sweep.sbatch" "$job_script" || fail "the package's job script is not scripts/cluster's"
 [ -x "$job_script" ] || fail "the package's job script is not executable"
-zcat "$work/gyrel-render/usr/share/man/man1/gyrel-render.1.gz" | grep -qF '/usr/share/gyrel\-render/gyrel\-sweep.sbatch' ||
+grep -qF '/usr/share/gyrel\-render/gyrel\-sweep.sbatch' <<< "$(zcat "$work/gyrel-render/usr/share/man/man1/gyrel-render.1.gz")" ||
   fail "gyrel-render.1 does not name the job script where the package puts it"
 packaged_render="$work/gyrel-render/usr/bin/gyrel-render"
 if [ -n "$emulator" ]; then
@@ -161,7 +165,7 @@ if [ -n "$emulator" ]; then
   chmod +x "$work/packaged-render"
   packaged_render="$work/packaged-render"
 fi
-[ "$("$packaged_render" --version | head -1)" = "gyrel-render $version" ] || fail "the package's gyrel-render --version"
+[ "$(first_line "$packaged_render" --version)" = "gyrel-render $version" ] || fail "the package's gyrel-render --version"
 status=0
 "$job_script" > "$work/usage.out" 2> "$work/usage.err" || status=$?
 [ "$status" = 2 ] && [ ! -s "$work/usage.out" ] && grep -q '^usage: sbatch --array=1-SHARDS gyrel-sweep.sbatch FRAMES' "$work/usage.err" ||
