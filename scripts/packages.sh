@@ -6,23 +6,30 @@
 
 # What building gyrel and gyrel-render needs (scripts/run): the compiler,
 # CMake, Qt with the XKB and XCB headers its window system needs, zlib,
-# CLI11 and nlohmann/json (gyrel-render's --stats).
+# CLI11 and nlohmann/json (gyrel-render's --stats); and file, which cpack
+# runs to find the programs whose libraries give the Debian packages'
+# dependencies (`--target package`).
 GYREL_RUN_PACKAGES=(
   build-essential cmake pkg-config
   libcli11-dev nlohmann-json3-dev zlib1g-dev
   qt6-base-dev libgl-dev libxcb1-dev libxkbcommon-dev
+  file
 )
 
 # What building and running every test needs besides (scripts/test):
 # GoogleTest and Google Benchmark, libpng and numpy that read pictures and
 # counts files back, the X server and tools of the end-to-end test, the
-# locales of the widget tests, and what makes and checks the Debian package.
+# locales of the widget tests, and what checks the Debian packages: lintian
+# and the checkers of the desktop entry and AppStream metadata,
+# rsvg-convert, which draws the icons again to compare, and debootstrap,
+# which makes the minimal Debian that gyrel-render's package is installed
+# on.
 GYREL_TEST_PACKAGES=(
   "${GYREL_RUN_PACKAGES[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev python3-numpy
   xvfb xauth xdotool x11-utils imagemagick
   locales-all
-  librsvg2-bin lintian appstream desktop-file-utils
+  librsvg2-bin lintian appstream desktop-file-utils debootstrap
 )
 
 # What building gyrel-render alone needs (scripts/test-slurm and

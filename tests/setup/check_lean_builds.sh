@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures the lean builds where GoogleTest and Google Benchmark may not
 # be found, and checks that they need none of the tools of the tests and
-# the package and warn of nothing:
+# look for none of those the packages are made with, warn of nothing, and
+# have the target package all the same:
 #   - the programs alone, the preset run that scripts/run makes, which
 #     installs only GYREL_RUN_PACKAGES;
 #   - gyrel-render alone, the preset render that scripts/test-slurm and
@@ -42,6 +43,6 @@ check_build() {
   done
 }
 
-check_build "the programs alone" "gyrel gyrel-render" "" --preset run
-check_build "gyrel-render alone" "gyrel-render" "gyrel" --preset render -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
+check_build "the programs alone" "gyrel gyrel-render package" "" --preset run
+check_build "gyrel-render alone" "gyrel-render package" "gyrel" --preset render -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
 exit $failed
