@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "CheckpointSpacing.h"
+#include "FailurePlaces.h"
 #include "FloatFailures.h"
 #include "ParallelPlot.h"
 #include "PixelMapping.h"
@@ -61,7 +62,14 @@ bool SameBounds(const OrbitBounds& a, const OrbitBounds& b) {
 }  // namespace
 
 PixelMapping MappingFor(const RenderRequest& request, const OrbitBounds& scanned) {
-  PixelMapping mapping = MappingOf(request.view ? *request.view : scanned, request.width, request.height, request.aspect);
+  const OrbitBounds& window = request.view ? *request.view : scanned;
+  PixelMapping mapping = [&] {
+    try {
+      return MappingOf(window, request.width, request.height, request.aspect);
+    } catch (const EMathError&) {
+      RethrowWith(UnscalableWindow{window, request.view.has_value(), request.width, request.height, request.aspect});
+    }
+  }();
   mapping.farPointsOutside = request.view.has_value();
   return mapping;
 }
