@@ -11,6 +11,7 @@
 #include "NpyFile.h"
 #include "PictureOfRecipe.h"
 #include "QuotedFileName.h"
+#include "RenderMessages.h"
 #include "Renderer.h"
 
 namespace gyrel {
@@ -35,7 +36,12 @@ int RunRender(RenderJob job, const ReportProgress& report, const std::function<v
                        .start = std::move(job.start),
                        .statePath = job.files.state,
                        .stateFileFinished = job.stateFileFinished,
-                       .threads = job.threads};
+                       .threads = job.threads,
+                       .stopped = [&](const StoppedRender& stopped) {
+                         endProgress();
+                         err << "gyrel-render: " << StopText(stopped, job.files.state) << std::endl;
+                       }};
+      if (job.saysHowItGoesOn && counts.start) err << "gyrel-render: " << TakeUpText(counts, job.startPath) << '\n';
       // A stop that the signal did not end (it was ignored) writes nothing more.
       if (!CountFrom(std::move(counts), visits, report, SignalStops::FirstPass)) {
         endProgress();
@@ -59,7 +65,7 @@ int RunRender(RenderJob job, const ReportProgress& report, const std::function<v
     return kExitFailed;
   } catch (const std::exception& failure) {
     endProgress();
-    err << "gyrel-render: " << failure.what() << '\n';
+    err << "gyrel-render: " << FailureText(failure) << '\n';
     return kExitFailed;
   }
   return kExitDone;

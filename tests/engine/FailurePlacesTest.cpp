@@ -75,8 +75,10 @@ TEST(FailurePlaces, TheFirstPassSaysTheStepTheOrbitLeftTheRangeAt) {
     }
     for (const int threads : {1, 3}) {
       VisitCounts visits;
-      ExpectLeftAt(Thrown([&] { RenderAttractor({params, k + 10, 64, 48, threads}, visits, kQuiet); }), expected,
-                   "a render on " + std::to_string(threads) + " threads");
+      ExpectLeftAt(Thrown([&] {
+                     RenderAttractor({params, k + 10, 64, 48, threads}, visits, kQuiet);
+                   }),
+                   expected, "a render on " + std::to_string(threads) + " threads");
     }
   }
 }
