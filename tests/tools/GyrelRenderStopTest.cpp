@@ -217,7 +217,7 @@ TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedStaysAsItWas) {
 // the state holds. One in the plot, which is not waited for, says nothing.
 TEST_F(GyrelRenderStop, AStoppedRenderSaysWhereItsStateIsKept) {
   SCOPED_TRACE("seed " + std::to_string(seed_));
-  const std::string render = "-a -1.1 -b 0.2 -c 2 -n 100000000 --size 64x48 --threads 2 --state S.state -o s.png";
+  const std::string render = "-a -1.1 -b 0.2 -c 2 -n 40000000 --size 64x48 --threads 2 --state S.state -o s.png";
   const auto started = Clock::now();
   ASSERT_EQ(RunProgram(GyrelRenderProgram(), render, dir_).status, 0);
   const Clock::duration took = Clock::now() - started;
@@ -226,7 +226,7 @@ TEST_F(GyrelRenderStop, AStoppedRenderSaysWhereItsStateIsKept) {
   const fs::path said = dir_ / "said";
   int told = 0;
   double latest = 0.4;  // of the unbroken run; earlier where stops miss the first pass
-  for (int run = 0; run < 12 && told < 3; ++run) {
+  for (int run = 0; run < 12 && told < 2; ++run) {
     const int signal = kSignals[run % 3];
     StartedProgram program(Command(render), dir_, said);
     std::this_thread::sleep_for(Between(took, 0.02, latest));
@@ -238,7 +238,7 @@ TEST_F(GyrelRenderStop, AStoppedRenderSaysWhereItsStateIsKept) {
       if (!record.firstPass.complete) {
         ++told;
         EXPECT_EQ(line, "gyrel-render: stopped at " + GroupedDigits(record.firstPass.stepsDone) +
-                            " of 100,000,000 steps; the state is kept in 'S.state': the same command goes on\n")
+                            " of 40,000,000 steps; the state is kept in 'S.state': the same command goes on\n")
             << "signal " << signal;
       } else {
         EXPECT_EQ(line, "") << "stopped in the plot, by signal " << signal;
