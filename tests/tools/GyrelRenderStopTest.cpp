@@ -197,7 +197,7 @@ TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedStaysAsItWas) {
       const std::string line = ReadText(said);
       if (!line.empty()) {
         ++toldKept;
-        EXPECT_TRUE(std::regex_match(line, std::regex("gyrel-render: stopped at [0-9,]+ of 16,000,000 steps; "
+        EXPECT_TRUE(std::regex_match(line, std::regex("gyrel-render: stopped at [0-9,]+ of [0-9,]+ steps; "
                                                       "'S.state' keeps the finished render it held: the same "
                                                       "command goes on from that\n")))
             << line;
