@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "FailurePlaces.h"
+#include "FloatFailures.h"
 #include "Segments.h"
 
 namespace gyrel {
@@ -47,6 +49,32 @@ void WidenByAll(const Real6AtRest* values, int count, Real6AtRest& low, Real6AtR
 Real6AtRest AtRest(Real6Value value) { return value.AtRest(); }
 Real6Value FromRest(Real6AtRest value) { return Real6Value::OfRest(value); }
 
+// Whether the step from `from` fails at the store of x, not of y.
+bool StoreOfXFails(OrbitPoint from, MapOperands operands) {
+  operands.a = 0;  // y' = -x, which six bytes always hold
+  try {
+    OrbitStepInExtended(from.x, from.y, operands);
+  } catch (const EMathError&) {
+    return true;
+  }
+  return false;
+}
+
+// Where the orbit from `from`, the point after `done` steps, fails within
+// `count` steps, found again step by step (the steps give the same bits
+// every time); step 0 where it does not.
+OrbitLeftRange FailureFrom(const MapOperands& operands, OrbitPoint from, std::int64_t done, std::int64_t count) {
+  OrbitPoint point = from;
+  for (std::int64_t step = done + 1; step <= done + count; ++step) {
+    try {
+      point = OrbitStep(point.x, point.y, operands);
+    } catch (const EMathError&) {
+      return {step, point, StoreOfXFails(point, operands) ? 'x' : 'y'};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 OrbitBounds SeedBounds() { return {kSeedLow, kSeedHigh, kSeedLow, kSeedHigh}; }
@@ -81,35 +109,50 @@ bool ContinueScan(const MapParams& params, std::int64_t n, ScanState& state, con
   // A stop ends the loop through its one condition, as the last block
   // does: a second way out costs the steps' registers.
   std::int64_t end = n;
-  while (done < end) {
-    if (segmentLength > 0 && done % segmentLength == 0) points.push_back({point.x.Bytes(), point.y.Bytes()});
-    const std::int64_t blockEnd = std::min(n, (done / kProgressEvery + 1) * kProgressEvery);
-    const int count = static_cast<int>(blockEnd - done);
-    Real6AtRest* const x = xs[current];
-    Real6AtRest* const y = ys[current];
-    const Real6AtRest* const previousX = xs[1 - current];
-    const Real6AtRest* const previousY = ys[1 - current];
-    Reach xReach{xmin, xmax}, yReach{ymin, ymax};
-    for (int i = 0; i < count; ++i) {
-      point = OrbitStep(point.x, point.y, operands);
-      x[i] = AtRest(point.x);
-      y[i] = AtRest(point.y);
-      if (i < previousCount) {
+  // A failure is found again from the start of its block, away from the
+  // loop: the loop keeps nothing more for it.
+  try {
+    while (done < end) {
+      if (segmentLength > 0 && done % segmentLength == 0) points.push_back({point.x.Bytes(), point.y.Bytes()});
+      const std::int64_t blockEnd = std::min(n, (done / kProgressEvery + 1) * kProgressEvery);
+      const int count = static_cast<int>(blockEnd - done);
+      Real6AtRest* const x = xs[current];
+      Real6AtRest* const y = ys[current];
+      const Real6AtRest* const previousX = xs[1 - current];
+      const Real6AtRest* const previousY = ys[1 - current];
+      Reach xReach{xmin, xmax}, yReach{ymin, ymax};
+      for (int i = 0; i < count; ++i) {
+        point = OrbitStep(point.x, point.y, operands);
+        x[i] = AtRest(point.x);
+        y[i] = AtRest(point.y);
+        if (i < previousCount) {
+          xReach.Take(previousX[i]);
+          yReach.Take(previousY[i]);
+        }
+      }
+      for (int i = count; i < previousCount; ++i) {
         xReach.Take(previousX[i]);
         yReach.Take(previousY[i]);
       }
+      WidenBy(previousX, previousCount, xReach, xmin, xmax);
+      WidenBy(previousY, previousCount, yReach, ymin, ymax);
+      current = 1 - current;
+      previousCount = count;
+      done = blockEnd;
+      if (done % kProgressEvery == 0) progress(ScanProgress(done, n));
+      if (stop && stop->load(std::memory_order_relaxed)) end = done;
     }
-    for (int i = count; i < previousCount; ++i) {
-      xReach.Take(previousX[i]);
-      yReach.Take(previousY[i]);
-    }
-    WidenBy(previousX, previousCount, xReach, xmin, xmax);
-    WidenBy(previousY, previousCount, yReach, ymin, ymax);
-    current = 1 - current;
-    previousCount = count;
-    done = blockEnd;
-    if (done % kProgressEvery == 0) progress(ScanProgress(done, n));
-    if (stop && stop->load(std::memory_order_relaxed)) end = done;
+  } catch (const EMathError&) {
+    // The block began where the one before ended, or where this scan
+    // began. (Nothing the loop changes at every step is read here, so
+    // that it need not be kept where the handler finds it.)
+    const OrbitPoint blockStart = previousCount == 0 ? state.reached
+                                                     : OrbitPoint{FromRest(xs[1 - current][previousCount - 1]),
+                                                                  FromRest(ys[1 - current][previousCount - 1])};
+    const std::int64_t blockEnd = std::min(n, (done / kProgressEvery + 1) * kProgressEvery);
+    const OrbitLeftRange place = FailureFrom(MapOperands(params), blockStart, done, blockEnd - done);
+    if (place.step == 0) throw;
+    RethrowWith(place);
   }
   // The last block.
   WidenByAll(xs[1 - current], previousCount, xmin, xmax);

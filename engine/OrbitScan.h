@@ -45,15 +45,17 @@ struct ScanState {
 
 // Runs n steps from (0, 0) and widens the bounds with every point; keeps a
 // checkpoint every `segmentLength` steps (a multiple of 100; 0 keeps none).
-// Throws EOverflow where a store does.
+// Throws EOverflow where a store does, with the step (OrbitLeftRange,
+// FailurePlaces.h).
 OrbitScan ScanOrbit(const MapParams& params, std::int64_t n, std::int64_t segmentLength, const ReportProgress& progress);
 
 // Goes on from `state` to n steps (reporting as ScanOrbit does for the
 // steps it runs), or until `stop` is set: it is read between blocks of
 // kProgressEvery steps. Returns whether the n steps are done; either way
 // `state` is one an unbroken scan passes through, so that going on from it
-// gives the bounds and checkpoints of the unbroken scan. After a failure
-// the state is not one to go on from: the same steps would fail again.
+// gives the bounds and checkpoints of the unbroken scan. A failure says at
+// which step, as ScanOrbit's does; after it the state is not one to go on
+// from: the same steps would fail again.
 bool ContinueScan(const MapParams& params, std::int64_t n, ScanState& state, const ReportProgress& progress,
                   const std::atomic<bool>* stop = nullptr);
 

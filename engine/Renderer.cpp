@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "CheckpointSpacing.h"
+#include "FailurePlaces.h"
 #include "FloatFailures.h"
 #include "OrbitCrop.h"
 #include "ParallelPlot.h"
@@ -68,8 +69,16 @@ OrbitBounds WindowFor(const RenderRequest& request, const OrbitBounds& scanned) 
 }
 
 PixelMapping MappingFor(const RenderRequest& request, const OrbitBounds& scanned) {
-  PixelMapping mapping = MappingOf(WindowFor(request, scanned), request.width, request.height, request.aspect);
-  mapping.farPointsOutside = request.view.has_value() || request.crop.has_value();
+  const OrbitBounds window = WindowFor(request, scanned);
+  const bool given = request.view.has_value() || request.crop.has_value();
+  PixelMapping mapping = [&] {
+    try {
+      return MappingOf(window, request.width, request.height, request.aspect);
+    } catch (const EMathError&) {
+      RethrowWith(UnscalableWindow{window, given, request.width, request.height, request.aspect});
+    }
+  }();
+  mapping.farPointsOutside = given;
   return mapping;
 }
 

@@ -18,7 +18,10 @@
 namespace gyrel {
 
 // Every function below may throw the failures of FloatFailures.h; they end
-// the rendering where they occur, and the visits made so far stay.
+// the rendering where they occur, and the visits made so far stay. Those of
+// the first pass say at which step the orbit left the six-byte range, and
+// those of the picture's scale which window it could not scale
+// (FailurePlaces.h).
 OrbitBounds ScanBounds(const MapParams& params, std::int64_t n, const ReportProgress& progress);
 
 // Both passes: counts the visits of the request's iterations at its size
@@ -41,7 +44,8 @@ void PlotOrbit(const MapParams& params, std::int64_t n, const OrbitBounds& bound
 OrbitBounds WindowFor(const RenderRequest& request, const OrbitBounds& scanned);
 
 // That window on the request's picture: throws the failures of the scales'
-// divisions (a range of 0), which a render meets before it counts anything.
+// divisions (a range of 0), which a render meets before it counts anything,
+// with the window it could not scale (UnscalableWindow, FailurePlaces.h).
 PixelMapping MappingFor(const RenderRequest& request, const OrbitBounds& scanned);
 
 // A render in pieces, so that it can be stopped and taken up again, drawn

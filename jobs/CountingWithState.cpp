@@ -19,6 +19,16 @@ void SaveState(const CountsJob& job, const ScanState& scan, const VisitCounts& v
 
 }  // namespace
 
+TakeUp TakeUpOf(const CountsJob& job) {
+  if (!job.start) return TakeUp::None;
+  const RenderRecord& record = job.start->state.record;
+  const bool more = record.firstPass.stepsDone < job.recipe.counts.n;
+  if (record.countsComplete && SameWindow(job.start->recipe.counts, job.recipe.counts)) {
+    return more ? TakeUp::Extend : TakeUp::Recolour;
+  }
+  return more ? TakeUp::FirstPass : TakeUp::Plot;
+}
+
 // The finished first pass is kept before the plot, so that a signal during
 // the plot (short, on every core) loses only the plot; where the state
 // file holds a finished render, that stays until the new one is finished.
@@ -26,10 +36,11 @@ bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report,
                std::optional<OrbitBounds>* firstPass) {
   const bool keepsState = !job.statePath.empty();
   const RenderRequest request = RequestOf(job.recipe.counts, job.threads);
+  const TakeUp takeUp = TakeUpOf(job);
   ScanState scan;
   if (job.start) {
     scan = ScanOf(job.start->state.record);
-    if (job.start->state.record.countsComplete && SameWindow(job.start->recipe.counts, job.recipe.counts)) {
+    if (takeUp == TakeUp::Extend || takeUp == TakeUp::Recolour) {
       visits = std::move(job.start->state.counts);
       job.start.reset();
       if (scan.stepsDone < request.n) ExtendRender(request, scan, visits, report);
@@ -54,6 +65,8 @@ bool CountFrom(CountsJob job, VisitCounts& visits, const ReportProgress& report,
       visits.Reset(request.width, request.height);
       SaveState(job, scan, visits, false);
     }
+    // Said from here, not from the handler: the signal waits until then.
+    if (!done && job.stopped) job.stopped({scan.stepsDone, request.n, !job.stateFileFinished});
     deferred.reset();  // a signal that stopped the first pass takes its course here
     if (!done) return false;
   } else {

@@ -3,6 +3,8 @@
 // from one: for a single render and for each frame of a sweep.
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,6 +15,13 @@
 
 namespace gyrel {
 
+// A render whose first pass a signal stopped: how far it came, and whether
+// its state file keeps that (else it keeps the finished render it held).
+struct StoppedRender {
+  std::int64_t stepsDone = 0, n = 0;
+  bool stateKept = false;
+};
+
 struct CountsJob {
   Recipe recipe;
   std::optional<KeptState> start;  // what it goes on from; none for a new render
@@ -22,7 +31,20 @@ struct CountsJob {
   // in its place.
   bool stateFileFinished = false;
   int threads = 1;
+  // Told once a signal has stopped the first pass and the state is kept,
+  // before the signal takes its course; may be empty.
+  std::function<void(const StoppedRender&)> stopped = {};
 };
+
+// How a render goes on from its start, as CountFrom takes it up.
+enum class TakeUp {
+  None,       // no start: a new render
+  FirstPass,  // the first pass goes on from the steps done, then the plot
+  Plot,       // the first pass is done: the plot again, from its checkpoints
+  Recolour,   // the counts are complete: only the colours are made
+  Extend,     // complete counts of fewer steps: the new steps are added
+};
+TakeUp TakeUpOf(const CountsJob& job);
 
 // What the signals that end the program do to a render with a state.
 enum class SignalStops {

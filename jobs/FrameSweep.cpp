@@ -17,6 +17,7 @@
 #include "FramePattern.h"
 #include "PictureOfRecipe.h"
 #include "QuotedFileName.h"
+#include "RenderMessages.h"
 #include "RunPieces.h"
 #include "SignalCleanup.h"
 #include "SweepManifest.h"
@@ -59,7 +60,8 @@ std::string FailureMessage(const std::exception& fault, int frame) {
   if (const auto* write = dynamic_cast<const FileWriteError*>(&fault)) {
     return "cannot write " + QuotedFileName(write->Path()) + ": " + write->Reason();
   }
-  return frame == 0 ? fault.what() : "frame " + std::to_string(frame) + ": " + fault.what();
+  const std::string text = FailureText(fault);
+  return frame == 0 ? text : "frame " + std::to_string(frame) + ": " + text;
 }
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -92,16 +94,25 @@ int RunSweep(const SweepJob& job, std::ostream& err) {
   if (keepsStates) deferred.emplace();
   const std::atomic<bool>* stop = keepsStates ? &EndingSignalWaiting() : nullptr;
   std::vector<ManifestLine> lines(static_cast<std::size_t>(count));
+  std::atomic<int> done = 0, stopped = 0;
+  std::optional<SweepTally> tally;
   try {
     // The frames share one folder: one that cannot take them is found
     // before any orbit is followed.
     CheckCanCreate(FrameFileName(job.picturePattern, job.first));
     if (keepsStates) CheckCanCreate(FrameFileName(job.statePattern, job.first));
+    // Every frame has the n of the first: the sweep moves a, b or c alone.
+    if (job.report) {
+      const std::int64_t n = job.recipeOf(job.first).counts.n;
+      tally.emplace(job.report, count, 2 * (n / kProgressEvery * kProgressEvery));
+    }
+    SweepTally* const tallied = tally ? &*tally : nullptr;
     RunPieces(count, ThreadBudget(sideBySide), [&](int piece) {
           // Once a signal waits, no other frame is begun.
           if (stop && *stop) return;
           const int frame = job.first + piece;
           try {
+          SweepTally::Flight flight(tallied);
           const Recipe recipe = job.recipeOf(frame);
           CountsJob counts;
           counts.recipe = recipe;
@@ -112,23 +123,37 @@ int RunSweep(const SweepJob& job, std::ostream& err) {
             counts.start = FrameStateToTakeUp(job, counts.statePath, recipe, eachFrame);
             counts.stateFileFinished = counts.start && counts.start->state.record.countsComplete;
           }
-          if (!CountFrom(std::move(counts), visits, [](const Progress&) {}, SignalStops::WhileCallerDefers)) return;
+          if (!CountFrom(std::move(counts), visits, flight.Reports(), SignalStops::WhileCallerDefers)) {
+            ++stopped;
+            return;
+          }
           const std::string picture = FrameFileName(job.picturePattern, frame);
           WriteFileReplacing(picture, PictureFile(recipe, job.format, visits, eachFrame));
           const auto& [a, b, c] = recipe.typedParams;
           // summed down to the picture's size by PictureFile
           lines[static_cast<std::size_t>(frame - job.first)] = ManifestLine{BaseName(picture), a, b, c, visits.Max()};
+          flight.Finish();
+          ++done;
           } catch (const std::exception& fault) {
             throw FrameFailure(FailureMessage(fault, frame));
           }
         });
-    if (stop && *stop) return kExitFailed;  // the signal takes its course as the deferral ends
+    if (stop && *stop) {
+      // Said in a log too: the program then ends by the signal, as the
+      // deferral ends, without a word of its own.
+      job.endReport();
+      err << "gyrel-render: " << SweepStopText(done, count, done + stopped, job.statePattern) << std::endl;
+      return kExitFailed;
+    }
     WriteManifest(ManifestName(job.picturePattern, job.first, job.last, job.frames), lines);
+    job.endReport();
     return kExitDone;
   } catch (const FrameFailure& fault) {
     // The lowest frame that failed: the same message every run.
+    job.endReport();
     err << "gyrel-render: " << fault.what() << '\n';
   } catch (const std::exception& fault) {
+    job.endReport();
     err << "gyrel-render: " << FailureMessage(fault, 0) << '\n';
   }
   return kExitFailed;

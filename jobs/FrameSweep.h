@@ -9,6 +9,7 @@
 #include "ImageFile.h"
 #include "Recipe.h"
 #include "RenderStateRecord.h"
+#include "SweepProgress.h"
 
 namespace gyrel {
 
@@ -20,6 +21,11 @@ struct SweepJob {
   std::function<Recipe(int frame)> recipeOf;
   RecipeOfRecord recipeOfRecord;  // of a frame's state found there
   int threads = 1;
+  // Told how far the frames have come, from the threads they run on, one
+  // at a time; empty for no reports. `endReport` ends what `report` shows,
+  // before a message.
+  ReportSweep report = {};
+  std::function<void()> endReport = [] {};
 };
 
 // Why two files of the frames are one (a picture of one frame the state
@@ -31,9 +37,10 @@ std::string FrameFilesClash(const SweepJob& job);
 // their states where it keeps them (a frame's state found there is taken
 // up), then the manifest of those frames. 0 when every file is written; 1
 // with a message on `err`, naming the lowest frame that failed (a frame's
-// state file that is none of this frame's is not overwritten). A signal that ends the program
-// while states are kept stops every frame's first pass where it is, keeps
-// each frame's state, begins no other frame, and then takes its course.
+// state file that is none of this frame's is not overwritten). A signal
+// that ends the program while states are kept stops every frame's first
+// pass where it is, keeps each frame's state, begins no other frame, says
+// on `err` how many frames' states are kept, and then takes its course.
 int RunSweep(const SweepJob& job, std::ostream& err);
 
 // What a run of frames says of `fault`: the file it cannot create or write,

@@ -14,6 +14,7 @@
 #include "NpyFile.h"
 #include "PictureOfRecipe.h"
 #include "QuotedFileName.h"
+#include "RenderMessages.h"
 #include "RenderStats.h"
 #include "Renderer.h"
 #include "StatsLine.h"
@@ -59,9 +60,11 @@ void SaveStatsSaying(const std::string& path, RenderStats& stats, const std::str
 
 // The render and its files, as RunRender says, with what it finds kept in
 // `stats` as it goes and the stats file saved before the picture;
-// `statsSaveFailed` tells whether that save is what failed.
+// `statsSaveFailed` tells whether that save is what failed. Failures go to
+// `err`, held until the end; how a render goes on, and that it stopped, to
+// `now`, at once: a stop ends the program by its signal.
 int RenderIntoFiles(RenderJob& job, RenderStats& stats, bool& statsSaveFailed, const ReportProgress& report,
-                    const std::function<void()>& endProgress, std::ostream& err) {
+                    const std::function<void()>& endProgress, std::ostream& err, std::ostream& now) {
   try {
     // A file that cannot be made is found before the orbit is followed.
     for (const NamedFile& file : NamedFilesOf(job.files)) {
@@ -73,7 +76,12 @@ int RenderIntoFiles(RenderJob& job, RenderStats& stats, bool& statsSaveFailed, c
                        .start = std::move(job.start),
                        .statePath = job.files.state,
                        .stateFileFinished = job.stateFileFinished,
-                       .threads = job.threads};
+                       .threads = job.threads,
+                       .stopped = [&](const StoppedRender& stopped) {
+                         endProgress();
+                         now << "gyrel-render: " << StopText(stopped, job.files.state) << std::endl;
+                       }};
+      if (job.saysHowItGoesOn && counts.start) now << "gyrel-render: " << TakeUpText(counts, job.startPath) << '\n';
       // A stop that the signal did not end (it was ignored) writes nothing more.
       if (!CountFrom(std::move(counts), visits, report, SignalStops::FirstPass, &stats.bounds)) {
         endProgress();
@@ -107,7 +115,7 @@ int RenderIntoFiles(RenderJob& job, RenderStats& stats, bool& statsSaveFailed, c
     return kExitFailed;
   } catch (const std::exception& failure) {
     endProgress();
-    err << "gyrel-render: " << failure.what() << '\n';
+    err << "gyrel-render: " << FailureText(failure) << '\n';
     return kExitFailed;
   }
   return kExitDone;
@@ -115,8 +123,8 @@ int RenderIntoFiles(RenderJob& job, RenderStats& stats, bool& statsSaveFailed, c
 
 }  // namespace
 
-// The messages are held until the render has ended, so that the stats of
-// a failing one keep what they say.
+// The failures' messages are held until the render has ended, so that the
+// stats of a failing one keep what they say.
 int RunRender(RenderJob job, const ReportProgress& report, const std::function<void()>& endProgress,
               std::ostream& err) {
   RenderStats stats;
@@ -126,7 +134,7 @@ int RunRender(RenderJob job, const ReportProgress& report, const std::function<v
   const bool statsMakeable = !statsPath.empty() && CanCreate(statsPath);
   bool statsSaveFailed = false;
   std::ostringstream said;
-  const int status = RenderIntoFiles(job, stats, statsSaveFailed, report, endProgress, said);
+  const int status = RenderIntoFiles(job, stats, statsSaveFailed, report, endProgress, said, err);
   if (status != kExitDone && statsMakeable && !statsSaveFailed) SaveStatsSaying(statsPath, stats, said.str(), said);
   if (status == kExitDone && job.statsLine) {
     if (const std::string line = StatsLine(stats); !line.empty()) said << "gyrel-render: " << line << '\n';

@@ -101,6 +101,28 @@ Render PlotOneByOne(const MapParams& params, std::int64_t n, Real6Value xmin, Re
                 [&](Render& render) { Plot(params, n, xmin, ymin, sx, sy, width, height, render); });
 }
 
+FirstFailure FollowUntilItFails(const MapParams& params, std::int64_t n) {
+  const ExtendedPrecision precision;
+  const MapOperands operands(params);
+  OrbitPoint point;
+  for (std::int64_t i = 1; i <= n; ++i) {
+    const Extended x = point.x.Value();
+    const int s = (x > 0) - (x < 0);
+    const Extended t = Sqrt(Abs(x * operands.b - operands.c)) * s;
+    OrbitPoint next;
+    char storing = 'x';
+    try {
+      next.x = Real6Value::Stored(point.y.Value() - t);
+      storing = 'y';
+      next.y = Real6Value::Stored(operands.a - x);
+    } catch (const EMathError&) {
+      return {i, point, storing};
+    }
+    point = next;
+  }
+  return {};
+}
+
 std::vector<std::uint64_t> CountsOf(const Render& render) {
   const int width = render.picture.Width(), height = render.picture.Height();
   std::vector<std::uint64_t> counts(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

@@ -28,6 +28,16 @@ Render RenderOneByOne(const MapParams& params, std::int64_t n, int width, int he
 Render PlotOneByOne(const MapParams& params, std::int64_t n, Real6Value xmin, Real6Value ymin, Real6Value sx,
                     Real6Value sy, int width, int height);
 
+// Where the orbit's first n steps first fail to be stored: the step (from
+// 1; 0 where none does), the point of the step before, and the coordinate
+// whose store failed, x being stored first.
+struct FirstFailure {
+  std::int64_t step = 0;
+  OrbitPoint from;
+  char coordinate = 0;
+};
+FirstFailure FollowUntilItFails(const MapParams& params, std::int64_t n);
+
 // How often each pixel of the picture was visited, row by row.
 std::vector<std::uint64_t> CountsOf(const Render& render);
 

@@ -104,9 +104,9 @@ TEST_F(GyrelRenderJobs, CommonScaleColoursMeanWhatTheyDoBesideTheStatesTone) {
 // Frames side by side fail in whatever order the machine runs them; the
 // message names the lowest frame that failed, the same every run: where
 // every frame fails alike, and where frame 1 fails last (a = 0 at the end
-// of its first pass, the others' a too large at once).
+// of its first pass, the others' orbits leaving the six-byte range sooner).
 TEST_F(GyrelRenderJobs, ASweepWhoseFramesAllFailNamesTheSameFrameEveryRun) {
-  for (const char* sweep : {"-a 0 -c 1 --sweep b=1:2", "-c 1 --sweep a=0:1e40"}) {
+  for (const char* sweep : {"-a 0 -c 1 --sweep b=1:2", "-b 1e38 -c 1 --sweep a=0:1.6e38"}) {
     std::set<std::string> messages;
     for (int run = 0; run < 8; ++run) {
       const Outcome outcome =
@@ -116,7 +116,9 @@ TEST_F(GyrelRenderJobs, ASweepWhoseFramesAllFailNamesTheSameFrameEveryRun) {
       messages.insert(outcome.err);
     }
     ASSERT_EQ(messages.size(), 1u) << sweep << ": " << testing::PrintToString(messages);
-    EXPECT_NE(messages.begin()->find("gyrel-render: frame 1: "), std::string::npos) << *messages.begin();
+    EXPECT_EQ(*messages.begin(),
+              "gyrel-render: frame 1: the orbit stays at one point (x = 0, y = 0), so there is "
+              "nothing to scale to the picture; give other parameters or a --view\n");
     EXPECT_TRUE(FileNames(dir_).empty()) << sweep;
   }
 }

@@ -34,6 +34,7 @@
 #include "Segments.h"
 #include "StateFile.h"
 #include "TemporaryDirectory.h"
+#include "TerminalOutput.h"
 #include "TestThreads.h"
 
 namespace gyrel {
@@ -570,7 +571,9 @@ TEST_F(GyrelRenderState, StatesAtTheEdgesOfARenderAreTakenUpAsTheRenderGoesOn) {
   // render fails and keeps no state; one stopped in its first pass does.
   const Outcome fixed = Run("-a 0 -n 1000 --size 8x8 -o '" + Path("z.png") + "' --state '" + Path("z.state") + "'");
   ASSERT_EQ(fixed.status, 1);
-  ASSERT_EQ(fixed.err, "gyrel-render: Floating point division by zero\n");
+  ASSERT_EQ(fixed.err,
+            "gyrel-render: the orbit stays at one point (x = 0, y = 0), so there is nothing to scale to "
+            "the picture; give other parameters or a --view\n");
   EXPECT_FALSE(fs::exists(Path("z.state")));
   ASSERT_NO_FATAL_FAILURE(WriteStoppedRender("-a 0 -n 1000000 --size 8x8 -o x.png", 1000, Path("stopped.state")));
   for (const std::string& from :
@@ -592,6 +595,50 @@ TEST_F(GyrelRenderState, StatesAtTheEdgesOfARenderAreTakenUpAsTheRenderGoesOn) {
   ASSERT_EQ(later.status, 0) << later.err;
   ASSERT_EQ(Run("-a -1.1 -b 0.2 -c 2 -n 50000 --size 8x8 -o '" + Path("one.png") + "'").status, 0);
   EXPECT_EQ(ReadBytes(Path("later.png")), ReadBytes(Path("one.png")));
+}
+
+// A render taken up says on a terminal how it goes on, before anything
+// else; off a terminal, as in a log, it says nothing.
+TEST_F(GyrelRenderState, ARenderTakenUpSaysHowItGoesOnOnATerminalOnly) {
+  const std::string orbit = "-a -1.1 -b 0.2 -c 2 --threads 2 ";
+  ASSERT_NO_FATAL_FAILURE(WriteStoppedRender(orbit + "-n 100000 --size 64x48 -o x.png", 40000, Path("begun.state")));
+  const Outcome made =
+      RunProgram(GyrelRenderProgram(), orbit + "-n 100000 --size 64x48 --state finished.state -o f.png", dir_);
+  ASSERT_EQ(made.status, 0) << made.err;
+  struct Case {
+    std::string arguments, says;  // nothing said for a new render
+  };
+  const Case cases[] = {
+      {"--from begun.state", "going on from 'begun.state' at step 40,000 of 100,000"},
+      {orbit + "-n 100000 --size 64x48 --state taken.state", "going on from 'taken.state' at step 40,000 of 100,000"},
+      // Its first pass done, its counts not begun.
+      {"--from begun.state -n 40000", "plotting again from the checkpoints of 'begun.state'"},
+      {"--from finished.state --size 80x60", "plotting again from the checkpoints of 'finished.state'"},
+      {"--from finished.state --tone log", "recolouring the counts of 'finished.state'"},
+      {"--from finished.state -n 150000", "extending the render of 'finished.state' from n = 100,000 to 150,000"},
+      {orbit + "-n 1000 --size 8x8", ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool onTerminal : {true, false}) {
+      // Taken up, a --state file is the finished render's: each run begins it anew.
+      fs::copy_file(dir_ / "begun.state", dir_ / "taken.state", fs::copy_options::overwrite_existing);
+      const std::string arguments = c.arguments + " -o out.png";
+      if (onTerminal) {
+        const std::string received = TerminalOutput(arguments, dir_);
+        if (c.says.empty()) {
+          EXPECT_TRUE(received.starts_with("\rgyrel-render: ")) << "a progress line only: " << received;
+        } else {
+          EXPECT_TRUE(received.starts_with("gyrel-render: " + c.says + "\r\n")) << c.arguments << ": " << received;
+        }
+      } else {
+        const Outcome outcome = RunProgram(GyrelRenderProgram(), arguments, dir_);
+        EXPECT_EQ(outcome.status, 0) << c.arguments;
+        EXPECT_EQ(outcome.err, "") << c.arguments;
+      }
+      ASSERT_TRUE(fs::exists(dir_ / "out.png")) << c.arguments;
+      fs::remove(dir_ / "out.png");
+    }
+  }
 }
 
 }  // namespace

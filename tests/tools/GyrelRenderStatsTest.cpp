@@ -160,7 +160,6 @@ TEST_F(GyrelRenderStats, AFailingRenderWritesItsStatsAlone) {
     bool boundsKnown;
   } kFailures[] = {
       {"an orbit at one point", "-a 0 -b 1 -c 1 -n 20000 --size 64x48", true},
-      {"a parameter beyond six bytes", "-a 9E99 -n 1000 --size 64x48", false},
       {"an orbit beyond six bytes", "-a 9e37 -b 1e38 -c -9e37 -n 1000 --size 64x48", false},
   };
   for (const auto& f : kFailures) {

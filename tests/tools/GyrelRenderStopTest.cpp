@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "FramePattern.h"
 #include "GyrelRenderProgram.h"
 #include "ProgramRun.h"
+#include "RenderMessages.h"
 #include "StartedProgram.h"
 #include "StateFile.h"
 #include "TemporaryDirectory.h"
@@ -84,9 +86,10 @@ TEST_F(GyrelRenderStop, AStoppedSweepKeepsTheStateOfEveryFrameInFlight) {
   const Files whole = Snapshot(unbroken);
 
   int stops = 0;
+  const fs::path said = dir_ / "said";
   for (int run = 0; run < 6; ++run) {
     const int signal = kSignals[run % 3];
-    StartedProgram program(Command(sweep), stopped);
+    StartedProgram program(Command(sweep), stopped, said);
     // The main thread and three more: every frame side by side is begun.
     const bool sideBySide = program.WaitForThreads(kSideBySide);
     // The first stops in the first frames' first pass, later ones further on.
@@ -109,8 +112,29 @@ TEST_F(GyrelRenderStop, AStoppedSweepKeepsTheStateOfEveryFrameInFlight) {
     if (sideBySide) {
       EXPECT_GE(states, kSideBySide) << "run " << run << ": stopped by signal " << signal;
     }
+    // One line says how many frames are done and how many keep their state:
+    // on the first run, those there; later runs may stop before they take
+    // up every state an earlier one left.
+    const std::string line = ReadText(said);
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_match(line, figures,
+                                 std::regex("gyrel-render: stopped with ([0-9]+) of 8 frames done; the states? of "
+                                            "([0-9]+) frames? (is|are) kept by 'f-%02d.state': the same command goes "
+                                            "on\n")))
+        << "run " << run << ": " << line;
+    const int done = std::stoi(figures[1]), kept = std::stoi(figures[2]);
+    EXPECT_LE(done, kept) << line;
+    EXPECT_LE(kept, states) << line;
+    if (run == 0) {
+      EXPECT_EQ(kept, states) << line;
+      int pictures = 0;
+      for (int frame = 1; frame <= kFrames; ++frame)
+        pictures += fs::exists(stopped / FrameFileName("f-%02d.png", frame));
+      EXPECT_EQ(done, pictures) << line;
+    }
     // Nothing half-written is left.
     for (const std::string& name : FileNames(stopped)) EXPECT_TRUE(whole.contains(name)) << name;
+    fs::remove(said);
   }
   EXPECT_GE(stops, 1) << "no run was stopped";
   // Run again, to its end: the files of the sweep never stopped.
@@ -141,12 +165,14 @@ TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedStaysAsItWas) {
   // What the extension leaves once its counts are done, before its picture.
   const std::vector<std::uint8_t> extended = ReadBytes(dir_ / "T.state");
 
+  const fs::path said = dir_ / "said";
+  int toldKept = 0;
   for (const int signal : kSignals) {
     int stopped = 0;
     // Moments all over the run: the first pass is about half of it, the
     // plot the other half.
     for (int run = 0; run < 4; ++run) {
-      StartedProgram program(Command(extend), dir_);
+      StartedProgram program(Command(extend), dir_, said);
       std::this_thread::sleep_for(Between(took, 0.05, 0.95));
       program.Signal(signal);
       const Ending ending = program.Wait();
@@ -166,11 +192,65 @@ TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedStaysAsItWas) {
           << "signal " << signal << ", run " << run << ": a state of " << ReadState(now, kTestThreads).record.firstPass.stepsDone
           << " steps, counts complete " << ReadState(now, kTestThreads).record.countsComplete;
       EXPECT_FALSE(fs::exists(dir_ / "e.png")) << "signal " << signal;
+      // A stop in the first pass says the finished state stays; one in the
+      // plot, which is not waited for, says nothing.
+      const std::string line = ReadText(said);
+      if (!line.empty()) {
+        ++toldKept;
+        EXPECT_TRUE(std::regex_match(line, std::regex("gyrel-render: stopped at [0-9,]+ of [0-9,]+ steps; "
+                                                      "'S.state' keeps the finished render it held: the same "
+                                                      "command goes on from that\n")))
+            << line;
+        EXPECT_EQ(now, finished) << line;
+      }
+      fs::remove(said);
       std::ofstream(dir_ / "S.state", std::ios::binary)
           .write(reinterpret_cast<const char*>(finished.data()), static_cast<std::streamsize>(finished.size()));
     }
     EXPECT_GT(stopped, 0) << "no stop of signal " << signal << " came before the render ended";
   }
+  EXPECT_GT(toldKept, 0) << "no stop came in the first pass";
+}
+
+// A signal in the first pass of a render with a state says, in a line a
+// log keeps too, where it stopped and where the state is kept: the steps
+// the state holds. One in the plot, which is not waited for, says nothing.
+TEST_F(GyrelRenderStop, AStoppedRenderSaysWhereItsStateIsKept) {
+  SCOPED_TRACE("seed " + std::to_string(seed_));
+  const std::string render = "-a -1.1 -b 0.2 -c 2 -n 10000000 --size 64x48 --threads 2 --state S.state -o s.png";
+  const auto started = Clock::now();
+  ASSERT_EQ(RunProgram(GyrelRenderProgram(), render, dir_).status, 0);
+  const Clock::duration took = Clock::now() - started;
+  fs::remove(dir_ / "S.state");
+  fs::remove(dir_ / "s.png");
+  const fs::path said = dir_ / "said";
+  int told = 0;
+  double latest = 0.4;  // of the unbroken run; earlier where stops miss the first pass
+  for (int run = 0; run < 12 && told < 2; ++run) {
+    const int signal = kSignals[run % 3];
+    StartedProgram program(Command(render), dir_, said);
+    std::this_thread::sleep_for(Between(took, 0.02, latest));
+    program.Signal(signal);
+    const Ending ending = program.Wait();
+    const std::string line = ReadText(said);
+    if (ending.Signalled(signal) && fs::exists(dir_ / "S.state")) {
+      const RenderRecord record = ReadState(ReadBytes(dir_ / "S.state"), kTestThreads).record;
+      if (!record.firstPass.complete) {
+        ++told;
+        EXPECT_EQ(line, "gyrel-render: stopped at " + GroupedDigits(record.firstPass.stepsDone) +
+                            " of 10,000,000 steps; the state is kept in 'S.state': the same command goes on\n")
+            << "signal " << signal;
+      } else {
+        EXPECT_EQ(line, "") << "stopped in the plot, by signal " << signal;
+        latest /= 2;
+      }
+    } else {
+      EXPECT_EQ(line, "") << ending.Text();
+      latest /= 2;
+    }
+    for (const char* made : {"S.state", "s.png", "said"}) fs::remove(dir_ / made);
+  }
+  EXPECT_GT(told, 0) << "no stop came in the first pass";
 }
 
 }  // namespace

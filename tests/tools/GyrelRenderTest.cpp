@@ -155,16 +155,44 @@ TEST_F(GyrelRender, ReadsNumbersByTheWindowsRules) {
                     64);
 }
 
-TEST_F(GyrelRender, AFailingRenderWritesNothing) {
-  const Outcome outcome = Run("-a 0 -o '" + Path("zero.bmp") + "'");
-  EXPECT_NE(outcome.status, 0);
-  EXPECT_EQ(outcome.err, "gyrel-render: Floating point division by zero\n");
-  EXPECT_TRUE(Empty());
-
-  const Outcome overflow = Run("-c 9E99 -o '" + Path("big.bmp") + "'");
-  EXPECT_NE(overflow.status, 0);
-  EXPECT_EQ(overflow.err, "gyrel-render: -c: Floating point overflow\n");
-  EXPECT_TRUE(Empty());
+// A render that fails says what happened to the orbit, the same on every
+// thread count and beside a state, with status 1, and writes nothing.
+TEST_F(GyrelRender, AFailingRenderSaysWhatHappenedToTheOrbitAndWritesNothing) {
+  struct Case {
+    std::string arguments, says;
+  };
+  const std::string nothingToScale = ", so there is nothing to scale to the picture; give other parameters or a --view";
+  const Case cases[] = {
+      // x' = 0 - sign(0) ... = 0 and y' = 0 - 0: the origin, at every step.
+      {"-a 0 -n 1000", "the orbit stays at one point (x = 0, y = 0)" + nothingToScale},
+      // (0, 1.5), then (1.5, 1.5).
+      {"-n 2", "the orbit stays on the line y = 1.5 (y never changes)" + nothingToScale},
+      // (0, a), (a, a), then x3 = a - sqrt(b a), y3 = 0, x4 = -sqrt(b x3), y4 = a - x3, and x5 = y4 + sqrt(b |x4|),
+      // about 2e38.
+      {"-a 1.6e38 -b 1e38 -c 1 -n 1000",
+       "the orbit left the six-byte range at step 5 (its x past about 1.7e38 either way, from x = "
+       "-5.78868668985e+37, y = 1.264911064067e+38); give other parameters, or -n 4 at most"},
+      // Between 0 and a = b = 1e-37: 64 over that width is beyond six bytes.
+      {"-a 1e-37 -b 1e-37 -c 0 -n 1000",
+       "the orbit's x runs only from 0 to 1e-37, too narrow to scale to 64 columns in six bytes; give other "
+       "parameters or a --view"},
+      {"--view 0,1,0,1e-38 -n 1000",
+       "the view's y runs only from 0 to 1e-38, too narrow to scale to 48 rows in six bytes; give a wider --view"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& beside :
+         {std::string(" --threads 1"), std::string(" --threads 3"), " --threads 2 --state '" + Path("s.state") + "'"}) {
+      const Outcome outcome = Run(c.arguments + " --size 64x48" + beside + " -o '" + Path("failed.png") + "'");
+      EXPECT_EQ(outcome.status, 1) << c.arguments << beside;
+      EXPECT_EQ(outcome.err, "gyrel-render: " + c.says + "\n") << c.arguments << beside;
+      EXPECT_TRUE(Empty()) << c.arguments << beside;
+    }
+  }
+  // The advice holds: the steps before the orbit left are a picture.
+  EXPECT_EQ(Run("-a 1.6e38 -b 1e38 -c 1 -n 4 --size 64x48 -o '" + Path("four.png") + "'").status, 0);
+  // Within half a last place of the largest six-byte real, 2^127 (1 - 2^-40), a number is one.
+  const Outcome largest = Run("-a 1.7014118346e38 -n 4 --size 64x48 -o '" + Path("largest.png") + "'");
+  EXPECT_EQ(largest.status, 0) << largest.err;
 }
 
 TEST_F(GyrelRender, AFailingRenderKeepsAnExistingFile) {
@@ -218,7 +246,19 @@ TEST_F(GyrelRender, BadCommandLinesNameTheirFault) {
                         Case{"--view 1,2,3,4,5" + out, "--view: '1,2,3,4,5'"}, Case{"--view x,1,0,1" + out, "--view: 'x,1,0,1'"},
                         // Equal once rounded to six bytes (both 0), or beyond them.
                         Case{"--view 1e-45,2e-45,0,1" + out, "--view: '1e-45,2e-45,0,1'"},
-                        Case{"--view 0,1e39,0,1" + out, "--view: '0,1e39,0,1'"},
+                        Case{"--view 0,1e39,0,1" + out,
+                             "--view: '0,1e39,0,1': '1e39' is beyond the six-byte reals (about 1.7e38 at most)"},
+                        // A number no six-byte real holds is a fault of the command line, not of the render.
+                        Case{"-a 1e39" + out, "-a: '1e39' is beyond the six-byte reals (about 1.7e38 at most)"},
+                        Case{"-b -1e39" + out, "-b: '-1e39' is beyond the six-byte reals"},
+                        Case{"-c 9E99" + out, "-c: '9E99' is beyond the six-byte reals"},
+                        Case{"-c 1e5000" + out, "-c: '1e5000' is beyond the six-byte reals"},
+                        // Just past the largest six-byte real, 2^127 (1 - 2^-40), by more than half its last place.
+                        Case{"-a 1.70141183461e38" + out, "-a: '1.70141183461e38' is beyond"},
+                        Case{"--sweep a=1e39:1 --frames 2 -o '" + Path("f-%d.png") + "'",
+                             "--sweep: 'a=1e39:1': START '1e39' is beyond the six-byte reals (about 1.7e38 at most)"},
+                        Case{"--sweep c=0:-2e38 --frames 2 -o '" + Path("f-%d.png") + "'",
+                             "--sweep: 'c=0:-2e38': END '-2e38' is beyond the six-byte reals"},
                         Case{"--aspect square" + out, "--aspect: 'square' is not an aspect: fill or keep"},
                         Case{"-o '" + Path("bad.txt") + "'", "must end in .bmp or .png"},
                         Case{"--supersample 0" + out, "--supersample: '0' is not a whole number from 1 to 8"},

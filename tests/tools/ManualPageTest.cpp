@@ -227,8 +227,9 @@ TEST(ManualPage, ItsExitStatusesAreThoseTheProgramEndsWith) {
   const Case cases[] = {
       {{"-n", "1000", "--size", "16x16", "-o", picture}, 0, 0},
       {{"--help"}, 0, 0},
-      {{"-a", "0", "-n", "1000", "-o", picture}, 0, 1},  // the orbit never leaves the origin
-      {{"-a", "1e300", "-o", picture}, 0, 1},
+      {{"-a", "0", "-n", "1000", "-o", picture}, 0, 1},                  // the orbit never leaves the origin
+      {{"-a", "1.6e38", "-b", "1e38", "-c", "1", "-o", picture}, 0, 1},  // the orbit leaves the six-byte range
+      {{"-a", "1e300", "-o", picture}, 0, 2},
       {{"-o", (dir / "no-folder" / "picture.bmp").string()}, 0, 1},
       {{"-n", "0", "-o", picture}, 0, 2},
       {{"--depth", "16", "-o", picture}, 0, 2},

@@ -4,9 +4,6 @@
 #include "ProgressLine.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,8 +18,9 @@
 
 #include "GyrelRenderProgram.h"
 #include "OrbitScan.h"
-
+#include "ProgramRun.h"
 #include "TemporaryDirectory.h"
+#include "TerminalOutput.h"
 
 namespace gyrel {
 namespace {
@@ -214,22 +212,73 @@ TEST(ProgressLine, NoReportsNoLine) {
   EXPECT_EQ(out.str(), "");
 }
 
-// Runs gyrel-render with its standard error on a terminal of its own.
-std::string TerminalOutput(const std::string& arguments) {
-  int terminal = -1;
-  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    const std::string command = std::string("exec '") + GyrelRenderProgram() + "' " + arguments + " > /dev/null";
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+TEST(ProgressLine, ASweepSaysItsFramesAndTheTimeLeft) {
+  struct Case {
+    SweepProgress progress;
+    double seconds;
+    const char* text;
+  };
+  const Case cases[] = {
+      // Half the work in 10 s: 10 s more.
+      {{8, 3, 2, 800, 400, 0}, 10, "50%  3 of 8 frames done, 2 in flight  0:10 elapsed  0:10 left"},
+      // The states taken up did a quarter: this run's 200 in 20 s leaves 100 for 10 s.
+      {{4, 1, 1, 400, 300, 100}, 20, "75%  1 of 4 frames done, 1 in flight  0:20 elapsed  0:10 left"},
+      // Nothing of this run's own yet: no rate, no estimate.
+      {{8, 2, 0, 800, 200, 200}, 5, "25%  2 of 8 frames done, 0 in flight  0:05 elapsed"},
+      {{8, 0, 2, 800, 0, 0}, 0, "0%  0 of 8 frames done, 2 in flight  0:00 elapsed"},
+      {{4, 4, 0, 400, 400, 0}, 1.5, "100%  4 of 4 frames done, 0 in flight  0:01 elapsed  0:00 left"},
+      // Every frame's state was finished: nothing to do.
+      {{4, 4, 0, 400, 400, 400}, 0, "100%  4 of 4 frames done, 0 in flight  0:00 elapsed  0:00 left"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SweepProgressText(c.progress, c.seconds), c.text);
+}
+
+// A sweep's reports on a clock of the test's own: redrawn in place from a
+// quarter of a second on, ended with a line break; nothing off a terminal.
+TEST(ProgressLine, ASweepIsOneLineRedrawnInPlace) {
+  using Clock = ProgressLine::Clock;
+  for (const bool onTerminal : {true, false}) {
+    double now = 0;
+    std::ostringstream out;
+    ProgressLine line(1, out, onTerminal, [&] {
+      return Clock::time_point{} + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(now));
+    });
+    for (int step = 0; step <= 20; ++step) {
+      now = step * 0.1;
+      line.ReportSweep({4, step / 5, step < 20 ? 1 : 0, 400, step * 20, 0});
+    }
+    line.End();
+    const std::string received = out.str();
+    if (!onTerminal) {
+      EXPECT_EQ(received, "");
+      continue;
+    }
+    const std::regex drawn(
+        "(\rgyrel-render: [0-9]+%  [0-4] of 4 frames done, [01] in flight  0:0[0-2] elapsed  "
+        "0:0[0-2] left *)+\n");
+    EXPECT_TRUE(std::regex_match(received, drawn)) << received;
+    EXPECT_GE(std::count(received.begin(), received.end(), '\r'), 5) << received;
+    EXPECT_TRUE(received.ends_with("\rgyrel-render: 100%  4 of 4 frames done, 0 in flight  0:02 elapsed  0:00 left\n"))
+        << received;
   }
-  std::string received;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) received.append(buffer, got);
-  ::close(terminal);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return received;
+}
+
+// The real program: a sweep on a terminal keeps one line of its frames, and
+// off a terminal says nothing at all.
+TEST(ProgressLine, TheProgramShowsASweepOnATerminalOnly) {
+  const TemporaryDirectory directory("gyrel-progress");
+  const std::string pattern = (directory / "f-%d.png").string();
+  const std::string sweep =
+      "-a -1.1 -b 0.2 --sweep c=1:2.3 --frames 4 -n 3000000 --size 32x24 --threads 2 -o '" + pattern + "'";
+  const std::string received = TerminalOutput(sweep);
+  const std::regex whole(
+      "(\rgyrel-render: [0-9]+%  [0-4] of 4 frames done, [0-2] in flight  [0-9]+:[0-9][0-9] "
+      "elapsed(  [0-9]+:[0-9][0-9] left)? *)+\r\n");
+  EXPECT_TRUE(std::regex_match(received, whole)) << received;
+  EXPECT_NE(received.find("100%  4 of 4 frames done, 0 in flight"), std::string::npos) << received;
+  const Outcome quiet = RunProgram(GyrelRenderProgram(), sweep);
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
 }
 
 TEST(ProgressLine, TheProgramRedrawsOneLineOnATerminal) {

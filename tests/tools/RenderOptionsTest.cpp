@@ -8,10 +8,14 @@
 
 #include <span>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
+#include "NumberText.h"
 #include "PictureOptions.h"
+#include "RecipeOfOptions.h"
+#include "ThrownText.h"
 
 namespace gyrel {
 namespace {
@@ -151,6 +155,24 @@ TEST(RenderOptions, ABadCountIsAUsageFault) {
     const std::string message = std::string("'").append(count).append("' is not a whole number from 1 to ");
     EXPECT_NE(errors.find(message + "1000000000000000000"), std::string::npos) << errors;
   }
+}
+
+// A parameter no six-byte real holds is refused with the command line's
+// faults; options that did not come through the table still fail in one
+// line when made into a recipe.
+TEST(RenderOptions, AParameterNoSixByteRealHoldsIsAUsageFault) {
+  for (const char* option : {"-a", "-b", "-c"}) {
+    std::string errors;
+    const ParsedCommandLine parsed = Parse({option, "-3e38", "-o", "x.bmp"}, &errors);
+    EXPECT_FALSE(parsed.options) << option;
+    EXPECT_EQ(parsed.exitStatus, 2) << option;
+    EXPECT_EQ(errors, std::string("gyrel-render: ") + option +
+                          ": '-3e38' is beyond the six-byte reals (about 1.7e38 at most) (see gyrel-render --help)\n");
+  }
+  RenderOptions options;
+  options.c = ParseExtended("1e39", '.').value();
+  EXPECT_THROW_MSG(RecipeOf(options), std::runtime_error,
+                   "-c: the value is beyond the six-byte reals (about 1.7e38 at most)");
 }
 
 // "{a,b}" for the names.

@@ -271,7 +271,8 @@ ParsedCommandLine ResolveCommandLine(CommandLineValues values) {
   if (fromState) files.push_back({"--from", fromStatePath, false});
   if (const std::string clash = ClashOf(files); !clash.empty()) throw UsageFault{clash};
 
-  // A parameter that no six-byte real holds fails the render itself.
+  // The option table refuses a parameter no six-byte real holds; one that
+  // came here all the same fails the render, with its message.
   std::optional<CountsRecipe> wanted;
   try {
     wanted = RecipeOf(options).counts;
@@ -292,10 +293,16 @@ ParsedCommandLine ResolveCommandLine(CommandLineValues values) {
       result.stateFileFinished = fromState->state.record.countsComplete;
     } else if (std::optional<KeptState> there = StateToTakeUp(options.statePath, *wanted, threads)) {
       result.stateFileFinished = there->state.record.countsComplete;
-      if (!fromState || !fromMismatch.empty()) result.start = std::move(there);
+      if (!fromState || !fromMismatch.empty()) {
+        result.start = std::move(there);
+        result.startPath = options.statePath;
+      }
     }
   }
-  if (fromState && fromMismatch.empty()) result.start = std::move(fromState);
+  if (fromState && fromMismatch.empty()) {
+    result.start = std::move(fromState);
+    result.startPath = fromStatePath;
+  }
   return result;
 }
 

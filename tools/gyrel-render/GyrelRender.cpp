@@ -41,9 +41,12 @@ Recipe FrameRecipe(const RenderOptions& options, int frame) {
   return RecipeOf(one);
 }
 
+bool StderrIsATerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 int Sweep(const ParsedCommandLine& command) {
   const RenderOptions& options = *command.options;
   const SweepRequest& sweep = options.sweep;
+  ProgressLine progress(1, std::cerr, StderrIsATerminal());
   const SweepJob job{.first = sweep.first == 0 ? 1 : sweep.first,
                      .last = sweep.first == 0 ? sweep.frames : sweep.last,
                      .frames = sweep.frames,
@@ -52,7 +55,9 @@ int Sweep(const ParsedCommandLine& command) {
                      .statePattern = options.statePath,
                      .recipeOf = [&options](int frame) { return FrameRecipe(options, frame); },
                      .recipeOfRecord = command.recipeOfRecord,
-                     .threads = options.threads};
+                     .threads = options.threads,
+                     .report = [&](const SweepProgress& record) { progress.ReportSweep(record); },
+                     .endReport = [&] { progress.End(); }};
   if (const std::string clash = FrameFilesClash(job); !clash.empty()) {
     std::cerr << "gyrel-render: " << clash << " (see gyrel-render --help)\n";
     return kExitBadCommandLine;
@@ -101,7 +106,7 @@ int main(int argc, char** argv) {
   }
 
   // Threads beyond the cores do not run at once: the time left counts those that do.
-  ProgressLine progress(std::min(options.threads, UsableCores()), std::cerr, ::isatty(STDERR_FILENO) == 1);
+  ProgressLine progress(std::min(options.threads, UsableCores()), std::cerr, StderrIsATerminal());
   RenderJob job;
   try {
     job.recipe = RecipeOf(options);
@@ -112,10 +117,13 @@ int main(int argc, char** argv) {
   }
   job.files = {options.output, options.format, options.countsPath, options.statePath, options.statsPath};
   job.start = std::move(command.start);
+  job.startPath = command.startPath;
   job.stateFileFinished = command.stateFileFinished;
   job.threads = options.threads;
-  // Scripts and tests read standard error: the line is for a person.
-  job.statsLine = ::isatty(STDERR_FILENO) == 1;
+  // Scripts and tests read standard error: these lines are for a person
+  // watching; a log is the shorter without.
+  job.statsLine = StderrIsATerminal();
+  job.saysHowItGoesOn = StderrIsATerminal();
   return RunRender(
       std::move(job), [&](const Progress& record) { progress.Report(record); }, [&] { progress.End(); }, std::cerr);
 }

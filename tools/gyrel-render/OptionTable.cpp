@@ -15,6 +15,7 @@
 #include "PictureLimits.h"
 #include "QuotedFileName.h"
 #include "SampleReduction.h"
+#include "SixByteNumber.h"
 #include "SweepManifest.h"
 #include "ViewOption.h"
 #include "WholeNumberText.h"
@@ -25,10 +26,10 @@ namespace {
 constexpr int kMaxSide = kMaxPictureSide;
 constexpr long long kMaxPixels = kMaxPicturePixels;
 
-// The window's text-to-number rules, with "." as the separator.
-std::string CheckNumber(const std::string& text) {
-  return ParseExtended(text, '.') ? std::string() : "'" + text + "' is not a number";
-}
+// The window's text-to-number rules, with "." as the separator, and a
+// number a six-byte real holds: one it does not is a bad command line,
+// not a render that fails.
+std::string CheckNumber(const std::string& text) { return CheckSixByteNumber(text); }
 
 struct Size {
   int width, height;
@@ -197,9 +198,7 @@ std::string CheckFileName(const std::string& path) {
   return path.empty() ? "'' is not a file name" : std::string();
 }
 
-std::string CheckSweep(const std::string& text) {
-  return ParseSweep(text) ? std::string() : "'" + text + "' is not PARAM=START:END with PARAM a, b or c";
-}
+std::string CheckSweep(const std::string& text) { return CheckSweepText(text); }
 
 std::string CheckFrameRange(const std::string& text) {
   return ParseFrameRange(text) ? std::string() : "'" + text + "' is not a range I-J of frames with 1 <= I <= J";
@@ -271,8 +270,9 @@ const std::array kTable = {
         "Parameter a of the map. The text is read as the Gyrel window reads its numbers, with \".\" as the "
         "decimal separator: optional spaces, an optional sign, digits with at most one \".\" among them, an "
         "optional exponent (E or e, an optional sign, digits) and optional spaces, rounded to the nearest "
-        "extended value (ties to even) and then stored as a six-byte real, the same on every machine. A value too "
-        "large for six bytes fails the render (status 1). A PNG file and a state file keep the text as typed."),
+        "extended value (ties to even) and then stored as a six-byte real, the same on every machine. A number "
+        "beyond the six-byte reals (about 1.7e38 in size at most) is a bad command line (status 2). A PNG file "
+        "and a state file keep the text as typed."),
     Parameter<&RenderOptions::b, &RenderOptions::bText>("-b", "parameter b",
         "Parameter b of the map, read and kept as -a reads and keeps a."),
     Parameter<&RenderOptions::c, &RenderOptions::cText>("-c", "parameter c",
@@ -622,7 +622,8 @@ const std::array kTable = {
                  .help = "PARAM=START:END: frames with parameter a, b or c moving evenly from START to END; -o is "
                          "then a pattern such as frame-%05d.png",
                  .manual = "Renders the frames 1 to F of --frames F with the parameter PARAM (a, b or c) moving "
-                           "evenly from START to END, which are read as -a reads its number: frame i has START + "
+                           "evenly from START to END, which are read as -a reads its number (and refused, as it "
+                           "is, beyond the six-byte reals): frame i has START + "
                            "(END - START) (i - 1) / (F - 1), computed in the engine's arithmetic and stored as a "
                            "six-byte real (with one frame, START). -o is then a pattern of file names with one %d "
                            "or %0Nd for the frame's number and no other %, and --state, where given, a pattern of "

@@ -72,6 +72,24 @@ std::string ProgressText(int percent, const RenderProgress& progress) {
   return text;
 }
 
+std::optional<double> SweepSecondsLeft(const SweepProgress& progress, double seconds) {
+  const std::int64_t thisRun = progress.reached - progress.before;
+  if (progress.reached >= progress.work) return 0.0;
+  if (thisRun <= 0 || !(seconds > 0)) return std::nullopt;
+  return static_cast<double>(progress.work - progress.reached) * seconds / static_cast<double>(thisRun);
+}
+
+std::string SweepProgressText(const SweepProgress& progress, double seconds) {
+  const double share =
+      progress.work > 0 ? static_cast<double>(progress.reached) / static_cast<double>(progress.work) : 0;
+  std::string text = std::to_string(static_cast<int>(std::clamp(share, 0.0, 1.0) * 100)) + "%  " +
+                     std::to_string(progress.done) + " of " + std::to_string(progress.frames) + " frames done, " +
+                     std::to_string(progress.inFlight) + " in flight  " + DurationText(seconds) + " elapsed";
+  if (const std::optional<double> left = SweepSecondsLeft(progress, seconds))
+    text += "  " + DurationText(*left) + " left";
+  return text;
+}
+
 ProgressLine::ProgressLine(int threads, std::ostream& out, bool onTerminal, ReadClock clock)
     : out_(out),
       onTerminal_(onTerminal),
@@ -102,6 +120,16 @@ void ProgressLine::Report(const Progress& progress) {
   Draw(now);
 }
 
+void ProgressLine::ReportSweep(const SweepProgress& progress) {
+  sweep_ = progress;
+  ++reports_;
+  if (!onTerminal_) return;
+  const Clock::time_point now = clock_();
+  if (now < nextDraw_) return;
+  nextDraw_ = now + kRedrawEvery;
+  Draw(now);
+}
+
 void ProgressLine::End() {
   if (!drawn_ && reports_ == 0) return;
   if (!onTerminal_) return;
@@ -114,7 +142,8 @@ void ProgressLine::End() {
 void ProgressLine::Draw(Clock::time_point now) {
   const RenderProgress progress{perPass_, done_, SecondsBetween(start_, now),
                                 SecondsBetween(start_, secondPassStart_), threads_, before_};
-  std::string text = "gyrel-render: " + ProgressText(percent_, progress);
+  std::string text =
+      "gyrel-render: " + (sweep_ ? SweepProgressText(*sweep_, progress.seconds) : ProgressText(percent_, progress));
   const std::size_t length = text.size();
   if (length < drawnLength_) text.append(drawnLength_ - length, ' ');  // wipes a longer line before it
   drawnLength_ = length;

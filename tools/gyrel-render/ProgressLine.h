@@ -1,6 +1,7 @@
 #pragma once
 // gyrel-render's progress on a terminal: one line, redrawn in place about
-// four times a second, with the percentage, the speed and the time left.
+// four times a second, with the percentage, the speed and the time left;
+// for a sweep, the frames done and in flight instead of the speed.
 
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "Progress.h"
+#include "SweepProgress.h"
 
 namespace gyrel {
 
@@ -42,6 +44,15 @@ std::optional<double> SecondsLeft(const RenderProgress& progress);
 // "42%  31.6M iterations/s  0:12 elapsed  0:17 left".
 std::string ProgressText(int percent, const RenderProgress& progress);
 
+// The seconds a sweep still needs after `seconds`, at the rate of the work
+// this run has done so far: the frames finished and what those in flight
+// have reached, the work of the states taken up left out. Nothing before
+// anything is measured.
+std::optional<double> SweepSecondsLeft(const SweepProgress& progress, double seconds);
+
+// "41%  3 of 8 frames done, 2 in flight  0:12 elapsed  0:17 left".
+std::string SweepProgressText(const SweepProgress& progress, double seconds);
+
 class ProgressLine {
  public:
   using Clock = std::chrono::steady_clock;
@@ -53,6 +64,8 @@ class ProgressLine {
 
   // One report of the renderer: its pass, its iterations and its percentage.
   void Report(const Progress& progress);
+  // One report of a sweep (never beside those of a render).
+  void ReportSweep(const SweepProgress& progress);
   // Draws the line a last time, if it was drawn at all, and ends it.
   void End();
 
@@ -71,6 +84,7 @@ class ProgressLine {
   std::int64_t done_ = 0;     // the iterations reported, both passes
   std::int64_t before_ = 0;   // those done before this run began
   int percent_ = 0;
+  std::optional<SweepProgress> sweep_;
   std::size_t drawnLength_ = 0;
   bool drawn_ = false;
 };

@@ -10,11 +10,14 @@
 namespace gyrel {
 namespace {
 
+// The option table's check has refused such a value on the command line,
+// in a PNG's options and in a state's: this holds for options made
+// otherwise.
 Real6 Parameter(const char* option, Extended value) {
   try {
     return ToReal6(value);
-  } catch (const EOverflow& failure) {
-    throw std::runtime_error(std::string(option) + ": " + failure.what());
+  } catch (const EOverflow&) {
+    throw std::runtime_error(std::string(option) + ": the value is beyond the six-byte reals (about 1.7e38 at most)");
   }
 }
 

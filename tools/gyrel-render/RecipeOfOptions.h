@@ -6,10 +6,10 @@
 
 namespace gyrel {
 
-// a, b and c rounded to six bytes (a number that reads but does not fit
-// fails as a store does, with the option's name: "-a: Floating point
-// overflow"), the counted size K times each side, the view; the colours;
-// the texts a PNG keeps.
+// a, b and c rounded to six bytes, the counted size K times each side, the
+// view; the colours; the texts a PNG keeps. The option table refuses a
+// parameter no six-byte real holds; options that did not pass it fail with
+// std::runtime_error, in one line with the option's name.
 Recipe RecipeOf(const RenderOptions& options);
 
 }  // namespace gyrel

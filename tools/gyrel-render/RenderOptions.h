@@ -71,6 +71,7 @@ struct ParsedCommandLine {
   std::optional<RenderOptions> options;
   int exitStatus = 0;
   std::optional<KeptState> start;
+  std::string startPath;  // the file `start` was read from
   // The --state file holds a finished render now.
   bool stateFileFinished = false;
   // The recipe a state's options make, as --from takes them.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "NumberText.h"
+#include "SixByteNumber.h"
 
 namespace gyrel {
 namespace {
@@ -35,6 +36,15 @@ std::optional<SweepRequest> ParseSweep(const std::string& text) {
   sweep.end = *end;
   sweep.text = text;
   return sweep;
+}
+
+std::string CheckSweepText(const std::string& text) {
+  const std::optional<SweepRequest> sweep = ParseSweep(text);
+  if (!sweep) return "'" + text + "' is not PARAM=START:END with PARAM a, b or c";
+  const std::size_t colon = text.find(':', 2);
+  if (!FitsSixBytes(sweep->start)) return "'" + text + "': START " + BeyondSixBytes(text.substr(2, colon - 2));
+  if (!FitsSixBytes(sweep->end)) return "'" + text + "': END " + BeyondSixBytes(text.substr(colon + 1));
+  return {};
 }
 
 std::optional<std::pair<int, int>> ParseFrameRange(const std::string& text) {

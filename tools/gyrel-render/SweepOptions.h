@@ -22,6 +22,9 @@ inline constexpr int kMaxFrames = 1000000;
 
 // PARAM=START:END with PARAM a, b or c; nullopt otherwise.
 std::optional<SweepRequest> ParseSweep(const std::string& text);
+// Why a text is no sweep: not of the form, or START or END beyond the
+// six-byte reals; empty where it is one.
+std::string CheckSweepText(const std::string& text);
 // I-J, whole numbers from 1 with I <= J; nullopt otherwise.
 std::optional<std::pair<int, int>> ParseFrameRange(const std::string& text);
 

@@ -5,6 +5,7 @@
 
 #include "FloatFailures.h"
 #include "NumberText.h"
+#include "SixByteNumber.h"
 
 namespace gyrel {
 namespace {
@@ -76,11 +77,21 @@ std::string CheckCrop(const std::string &text) {
 }
 
 std::string CheckView(const std::string &text) {
-  return ParseView(text) ? std::string()
-                         : "'" + text +
-                               "' is not a view XMIN,XMAX,YMIN,YMAX: four "
-                               "numbers, XMIN below XMAX and " +
-                               "YMIN below YMAX";
+  if (ParseView(text))
+    return {};
+  // A number that reads but has no six-byte real is named as such.
+  const std::vector<std::string> fields = FieldsOf(text);
+  if (fields.size() == 4) {
+    for (const std::string &field : fields) {
+      const std::optional<Extended> value = ParseExtended(field, '.');
+      if (value && !FitsSixBytes(*value))
+        return "'" + text + "': " + BeyondSixBytes(field);
+    }
+  }
+  return "'" + text +
+         "' is not a view XMIN,XMAX,YMIN,YMAX: four "
+         "numbers, XMIN below XMAX and " +
+         "YMIN below YMAX";
 }
 
 std::span<const std::string_view> AspectNames() { return kAspectNames; }
