@@ -110,7 +110,7 @@ TEST_F(GyrelRenderJobs, ASweepWhoseFramesAllFailNamesTheSameFrameEveryRun) {
     std::set<std::string> messages;
     for (int run = 0; run < 8; ++run) {
       const Outcome outcome =
-          Run(std::string(sweep) + " --frames 8 -n 500000 --size 32x24 --threads 4 -o 'f-%d.png'");
+          Run(std::string(sweep) + " --frames 8 -n 2000000 --size 32x24 --threads 4 -o 'f-%d.png'");
       EXPECT_EQ(outcome.status, 1) << sweep;
       EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
       messages.insert(outcome.err);
