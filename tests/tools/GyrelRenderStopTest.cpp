@@ -176,8 +176,11 @@ TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedStaysAsItWas) {
       std::this_thread::sleep_for(Between(took, 0.05, 0.95));
       program.Signal(signal);
       const Ending ending = program.Wait();
-      if (ending.Exited(0)) {
-        // Too late: the render is whole, its state the new finished one.
+      // Too late: the render is whole, its state the new finished one (a
+      // signal after the picture is saved still ends the program by it).
+      if (ending.Exited(0) || fs::exists(dir_ / "e.png")) {
+        EXPECT_TRUE(ending.Exited(0) || ending.Signalled(signal)) << ending.Text();
+        EXPECT_TRUE(ReadBytes(dir_ / "S.state") == extended) << "signal " << signal << ", run " << run;
         fs::remove(dir_ / "e.png");
         std::ofstream(dir_ / "S.state", std::ios::binary)
             .write(reinterpret_cast<const char*>(finished.data()), static_cast<std::streamsize>(finished.size()));
@@ -191,7 +194,6 @@ TEST_F(GyrelRenderStop, AFinishedStateExtendedAndStoppedStaysAsItWas) {
       EXPECT_TRUE(now == finished || now == extended)
           << "signal " << signal << ", run " << run << ": a state of " << ReadState(now, kTestThreads).record.firstPass.stepsDone
           << " steps, counts complete " << ReadState(now, kTestThreads).record.countsComplete;
-      EXPECT_FALSE(fs::exists(dir_ / "e.png")) << "signal " << signal;
       // A stop in the first pass says the finished state stays; one in the
       // plot, which is not waited for, says nothing.
       const std::string line = ReadText(said);
