@@ -475,7 +475,21 @@ void CheckWritable(const Target& target) {
   if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) CannotCreate(target.path, Reason(errno));
 }
 
+// Whether the directory takes a new file: 0, or the reason it does not.
+int NotWritable(const Target& target) {
+  return ::faccessat(AT_FDCWD, target.directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 }  // namespace
+
+void CheckReplaceable(const std::string& requestedPath) {
+  if (requestedPath.empty()) throw FileCreateError("", "empty file name");
+  const Target target = Resolve(requestedPath);
+  CheckWritable(target);
+  if (const int notWritable = NotWritable(target); !target.existing && notWritable != 0) {
+    CannotCreate(target.path, Reason(notWritable));
+  }
+}
 
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> content,
                         const FileSystemCalls& calls) {
@@ -487,8 +501,7 @@ void WriteFileReplacing(const std::string& requestedPath, const ContentWriter& w
   for (int lookups = 0;; ++lookups) {
     const Target target = Resolve(requestedPath);
     CheckWritable(target);
-    const int notWritable =
-        ::faccessat(AT_FDCWD, target.directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    const int notWritable = NotWritable(target);
     if (!target.existing && notWritable != 0) CannotCreate(target.path, Reason(notWritable));
     // Where a new file is made: the new content, or a copy of the old.
     Descriptor directory(notWritable == 0 ? OpenDirectory(target.directory) : -1);

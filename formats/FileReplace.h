@@ -54,6 +54,14 @@ class FileWriteError : public FileError {
   using FileError::FileError;
 };
 
+// What a save of `path` checks before it makes anything, alone: that the
+// name leads to a regular file that may be written, or to none in a
+// directory that takes a new one (links followed as the save follows them).
+// Throws FileCreateError with the reason the save would give; changes
+// nothing. A long render asks it before it begins, so that a name it cannot
+// save to is found at once, not after the work.
+void CheckReplaceable(const std::string& path);
+
 // Writes `content` to `path` and flushes it to the disk. Symbolic links are
 // followed as a shell's `>` follows them, under the kernel's link
 // protection whatever the machine's own setting: in a sticky directory that

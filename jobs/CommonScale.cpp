@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "CreatableCheck.h"
 #include "ExitStatus.h"
 #include "FileReplace.h"
 #include "FrameFiles.h"
@@ -117,7 +116,7 @@ int RunCommonScale(const CommonScaleJob& job, std::ostream& err) {
     if (const std::string clash = CommonScaleFilesClash(job); !clash.empty()) {
       throw BadState(clash + " (see gyrel-render --help)");
     }
-    CheckCanCreate(FrameFileName(job.picturePattern, 1));
+    CheckReplaceable(FrameFileName(job.picturePattern, 1));
     // Frame 1 first: every other is held to it as it is read, so that
     // nothing of a frame is kept once it is tallied.
     const Frame first = ReadFrame(job, 1, budget);

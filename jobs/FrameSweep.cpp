@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "CountingWithState.h"
-#include "CreatableCheck.h"
 #include "ExitStatus.h"
 #include "FrameFiles.h"
 #include "FileReplace.h"
@@ -99,8 +98,8 @@ int RunSweep(const SweepJob& job, std::ostream& err) {
   try {
     // The frames share one folder: one that cannot take them is found
     // before any orbit is followed.
-    CheckCanCreate(FrameFileName(job.picturePattern, job.first));
-    if (keepsStates) CheckCanCreate(FrameFileName(job.statePattern, job.first));
+    CheckReplaceable(FrameFileName(job.picturePattern, job.first));
+    if (keepsStates) CheckReplaceable(FrameFileName(job.statePattern, job.first));
     // Every frame has the n of the first: the sweep moves a, b or c alone.
     if (job.report) {
       const std::int64_t n = job.recipeOf(job.first).counts.n;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "CountingWithState.h"
-#include "CreatableCheck.h"
 #include "ExitStatus.h"
 #include "FileReplace.h"
 #include "NpyFile.h"
@@ -33,7 +32,7 @@ void SaveStats(const std::string& path, const RenderStats& stats) {
 
 bool CanCreate(const std::string& path) {
   try {
-    CheckCanCreate(path);
+    CheckReplaceable(path);
     return true;
   } catch (const FileCreateError&) {
     return false;
@@ -68,7 +67,7 @@ int RenderIntoFiles(RenderJob& job, RenderStats& stats, bool& statsSaveFailed, c
   try {
     // A file that cannot be made is found before the orbit is followed.
     for (const NamedFile& file : NamedFilesOf(job.files)) {
-      if (!file.path.empty()) CheckCanCreate(file.path);
+      if (!file.path.empty()) CheckReplaceable(file.path);
     }
     VisitCounts visits;
     if (job.start || !job.files.state.empty()) {
