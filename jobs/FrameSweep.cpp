@@ -1,8 +1,5 @@
 #include "FrameSweep.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -34,20 +31,15 @@ struct FrameFailure : std::runtime_error {
 // not overwritten.
 std::optional<KeptState> FrameStateToTakeUp(const SweepJob& job, const std::string& path, const Recipe& recipe,
                                             ThreadBudget threads) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt;
-  KeptState kept;
   try {
-    kept = ReadKeptState(path, job.recipeOfRecord, threads);
+    return StateToTakeUp(path, job.recipeOfRecord, recipe.counts, threads);
   } catch (const FileReadError& failure) {
     throw std::runtime_error("--state: cannot read " + QuotedFileName(path) + ": " + failure.what());
   } catch (const StateFileError& failure) {
     throw std::runtime_error("--state: " + QuotedFileName(path) + ": " + failure.what());
+  } catch (const StateMismatch& mismatch) {
+    throw std::runtime_error("--state: " + QuotedFileName(path) + ": " + mismatch.what() + "; give another pattern");
   }
-  if (const std::string mismatch = MismatchOf(kept, recipe.counts); !mismatch.empty()) {
-    throw std::runtime_error("--state: " + QuotedFileName(path) + ": " + mismatch + "; give another pattern");
-  }
-  return kept;
 }
 
 }  // namespace

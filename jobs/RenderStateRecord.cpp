@@ -1,5 +1,9 @@
 #include "RenderStateRecord.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "BoundedFileReader.h"
 #include "StateConsistency.h"
 
@@ -56,6 +60,15 @@ KeptState ReadKeptState(const std::string& path, const RecipeOfRecord& recipeOf,
   }
   Recipe recipe = recipeOf(state.record);
   return {std::move(state), std::move(recipe)};
+}
+
+std::optional<KeptState> StateToTakeUp(const std::string& path, const RecipeOfRecord& recipeOf,
+                                       const CountsRecipe& wanted, ThreadBudget threads) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt;  // a new render
+  KeptState kept = ReadKeptState(path, recipeOf, threads);
+  if (const std::string mismatch = MismatchOf(kept, wanted); !mismatch.empty()) throw StateMismatch(mismatch);
+  return kept;
 }
 
 std::string MismatchOf(const KeptState& kept, const CountsRecipe& wanted) {

@@ -2,6 +2,8 @@
 // Between the engine's render in pieces and the state file that keeps it.
 
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "OrbitScan.h"
@@ -29,6 +31,19 @@ using RecipeOfRecord = std::function<Recipe(const RenderRecord& record)>;
 // file: ...").
 // The counts are inflated on `threads`.
 KeptState ReadKeptState(const std::string& path, const RecipeOfRecord& recipeOf, ThreadBudget threads);
+
+// A state of another render where one of this render was to be taken up.
+struct StateMismatch : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The state the --state file `path` keeps, for a render of `wanted` to go
+// on from; none where there is no file. Throws FileReadError and
+// StateFileError as ReadKeptState does, and StateMismatch (what() says
+// which render it keeps) for a state this render cannot take up: a file
+// there that is no state of it is not overwritten.
+std::optional<KeptState> StateToTakeUp(const std::string& path, const RecipeOfRecord& recipeOf,
+                                       const CountsRecipe& wanted, ThreadBudget threads);
 
 // The record of a render of `recipe` whose first pass has come to `scan`
 // and whose counts are complete or not.

@@ -1,8 +1,5 @@
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <stdexcept>
 
 #include "BoundedFileReader.h"
@@ -172,22 +169,18 @@ std::vector<Given> WithToneByDefault(std::vector<Given> given) {
 
 // The --state file's state where it exists, to be taken up: a file that
 // is no state file, or one of another render, is not overwritten.
-std::optional<KeptState> StateToTakeUp(const std::string& path, const CountsRecipe& wanted, ThreadBudget threads) {
-  std::optional<BoundedFileReader> file;
+std::optional<KeptState> StateThereToTakeUp(const std::string& path, const CountsRecipe& wanted,
+                                            ThreadBudget threads) {
   try {
-    file.emplace(path);
+    return StateToTakeUp(path, RecipeOfKeptOptions, wanted, threads);
   } catch (const FileReadError& failure) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt;  // a new render
     throw UnreadablePicture{path, failure.what(), "--state"};
-  }
-  file.reset();
-  KeptState kept = StateIn("--state", path, threads);
-  if (const std::string mismatch = MismatchOf(kept, wanted); !mismatch.empty()) {
-    throw UsageFault{"--state: " + QuotedFileName(path) + ": " + mismatch +
+  } catch (const StateFileError& failure) {
+    throw UsageFault{"--state: " + QuotedFileName(path) + ": " + failure.what()};
+  } catch (const StateMismatch& mismatch) {
+    throw UsageFault{"--state: " + QuotedFileName(path) + ": " + mismatch.what() +
                      "; give another file, or take it up with --from"};
   }
-  return kept;
 }
 
 // A frame's options: its state's, with the command line's winning.
@@ -291,7 +284,7 @@ ParsedCommandLine ResolveCommandLine(CommandLineValues values) {
                          "; give another file, or take it up with --from"};
       }
       result.stateFileFinished = fromState->state.record.countsComplete;
-    } else if (std::optional<KeptState> there = StateToTakeUp(options.statePath, *wanted, threads)) {
+    } else if (std::optional<KeptState> there = StateThereToTakeUp(options.statePath, *wanted, threads)) {
       result.stateFileFinished = there->state.record.countsComplete;
       if (!fromState || !fromMismatch.empty()) {
         result.start = std::move(there);
