@@ -17,6 +17,7 @@
 #include "GyrelRenderProgram.h"
 #include "PngTextReader.h"
 #include "ProgramRun.h"
+#include "RenderFolder.h"
 #include "TemporaryDirectory.h"
 
 namespace gyrel {
@@ -24,15 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GyrelRenderCrop : public testing::Test {
+class GyrelRenderCrop : public RenderFolder {
  protected:
-  Outcome Run(const std::string& arguments) const { return RunProgram(GyrelRenderProgram(), arguments, dir_); }
-  fs::path At(const std::string& name) const { return dir_ / name; }
-  std::vector<std::uint8_t> Bytes(const std::string& name) const { return ReadBytes(At(name)); }
-  void Render(const std::string& arguments) const {
-    const Outcome outcome = Run(arguments);
-    ASSERT_EQ(outcome.status, 0) << arguments << ": " << outcome.err;
-  }
+  GyrelRenderCrop() : RenderFolder("gyrel-render-crop") {}
+
   // The window a render's stats say it counted, as --view takes it.
   std::string ViewOfStats(const std::string& name) const {
     const nlohmann::json view = nlohmann::json::parse(ReadText(At(name)))["view"];
@@ -45,9 +41,6 @@ class GyrelRenderCrop : public testing::Test {
     }
     return {};
   }
-
-  const TemporaryDirectory directory_{"gyrel-render-crop"};
-  const fs::path dir_ = directory_.Path();
 };
 
 const char* const kOrbits[] = {

@@ -14,6 +14,7 @@
 #include "ByteReaders.h"
 #include "GyrelRenderProgram.h"
 #include "ProgramRun.h"
+#include "RenderFolder.h"
 #include "TemporaryDirectory.h"
 
 namespace gyrel {
@@ -23,10 +24,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOrbit = "-a -1.1 -b 0.2 -c 2 --size 64x48 ";
 
-class GyrelRenderFileChecks : public testing::Test {
+class GyrelRenderFileChecks : public RenderFolder {
  protected:
-  Outcome Run(const std::string& arguments) const { return RunProgram(GyrelRenderProgram(), arguments, dir_); }
-  fs::path At(const std::string& name) const { return dir_ / name; }
+  GyrelRenderFileChecks() : RenderFolder("gyrel-render-file-checks") {}
+
   // Every entry by its name: a link by where it points, a file by its bytes.
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> entries;
@@ -44,13 +45,6 @@ class GyrelRenderFileChecks : public testing::Test {
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     EXPECT_TRUE(Snapshot() == before) << arguments << " changed the files there";
   }
-  void Render(const std::string& arguments) const {
-    const Outcome outcome = Run(arguments);
-    ASSERT_EQ(outcome.status, 0) << arguments << ": " << outcome.err;
-  }
-
-  const TemporaryDirectory directory_{"gyrel-render-file-checks"};
-  const fs::path dir_ = directory_.Path();
 };
 
 // --state beside --from's state is checked as it is on its own: a file of

@@ -18,6 +18,7 @@
 #include "GyrelRenderProgram.h"
 #include "ProgramRun.h"
 #include "StartedProgram.h"
+#include "RenderFolder.h"
 #include "TemporaryDirectory.h"
 
 namespace gyrel {
@@ -25,21 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GyrelRenderJobs : public testing::Test {
+class GyrelRenderJobs : public RenderFolder {
  protected:
-  Outcome Run(const std::string& arguments) const { return RunProgram(GyrelRenderProgram(), arguments, dir_); }
-  fs::path At(const std::string& name) const { return dir_ / name; }
-  void Render(const std::string& arguments) const {
-    const Outcome outcome = Run(arguments);
-    ASSERT_EQ(outcome.status, 0) << arguments << ": " << outcome.err;
-  }
+  GyrelRenderJobs() : RenderFolder("gyrel-render-jobs") {}
+
   void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream(At(name), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-
-  const TemporaryDirectory directory_{"gyrel-render-jobs"};
-  const fs::path dir_ = directory_.Path();
 };
 
 // The state of a render whose numbers were typed otherwise (a, b, c, the

@@ -20,6 +20,7 @@
 #include "ProgramRun.h"
 #include "Real6Value.h"
 #include "StateFile.h"
+#include "RenderFolder.h"
 #include "TemporaryDirectory.h"
 #include "TestThreads.h"
 
@@ -29,10 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-class GyrelRenderStats : public testing::Test {
+class GyrelRenderStats : public RenderFolder {
  protected:
-  Outcome Run(const std::string& arguments) const { return RunProgram(GyrelRenderProgram(), arguments, dir_); }
-  fs::path At(const std::string& name) const { return dir_ / name; }
+  GyrelRenderStats() : RenderFolder("gyrel-render-stats") {}
+
   void Render(const std::string& arguments) const {
     const Outcome outcome = Run(arguments);
     ASSERT_EQ(outcome.status, 0) << arguments << ": " << outcome.err;
@@ -42,9 +43,6 @@ class GyrelRenderStats : public testing::Test {
   void Clear() const {
     for (const std::string& name : FileNames(dir_)) fs::remove(At(name));
   }
-
-  const TemporaryDirectory directory_{"gyrel-render-stats"};
-  const fs::path dir_ = directory_.Path();
 };
 
 Real6 ReadBack(const std::string& text) { return ToReal6(*ParseExtended(text, '.')); }

@@ -17,6 +17,7 @@
 #include "GyrelRenderProgram.h"
 #include "OptionTable.h"
 #include "ProgramRun.h"
+#include "RenderFolder.h"
 #include "TemporaryDirectory.h"
 
 namespace gyrel {
@@ -58,15 +59,10 @@ std::string Arguments(const std::map<std::string, std::string>& options) {
   return arguments;
 }
 
-class OptionTableWalk : public testing::Test {
+class OptionTableWalk : public RenderFolder {
  protected:
-  Outcome Run(const std::string& arguments) const { return RunProgram(GyrelRenderProgram(), arguments, dir_); }
-  fs::path At(const std::string& name) const { return dir_ / name; }
-  std::vector<std::uint8_t> Bytes(const std::string& name) const { return ReadBytes(At(name)); }
-  void Render(const std::string& arguments) const {
-    const Outcome outcome = Run(arguments);
-    ASSERT_EQ(outcome.status, 0) << arguments << ": " << outcome.err;
-  }
+  OptionTableWalk() : RenderFolder("gyrel-render-option-walk") {}
+
   // The options that decide the picture, each with its changed value.
   std::vector<std::pair<const RenderOption*, std::string>> PictureOptions() const {
     std::vector<std::pair<const RenderOption*, std::string>> options;
@@ -82,9 +78,6 @@ class OptionTableWalk : public testing::Test {
     }
     return options;
   }
-
-  const TemporaryDirectory directory_{"gyrel-render-option-walk"};
-  const fs::path dir_ = directory_.Path();
 };
 
 TEST_F(OptionTableWalk, EveryChangedValueIsAValueUnlikeTheDefaultAndTheBase) {
